@@ -1,0 +1,273 @@
+// The board record and the board registry.
+//
+// Every part of the simulator and the IDE meets a lab computer through one
+// record (tag_vPlatform): identity, run-control flags, program entry and load
+// range, byte order, the CPU block, the peripheral chips, the memory map and
+// the board's operation slots. The registry creates one record per board at
+// start-up and keeps one of them selected.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+
+struct tag_vPlatform;
+typedef tag_vPlatform vPlatform;
+
+// ---- board types and registry slots ------------------------------------------
+
+typedef int32_t vpPlatformType;
+enum : int32_t {
+    vpTypeNone = 0,
+    vpTypeCairn = 1,
+    vpTypeVoe = 2,
+    vpTypeHolm = 3,
+    vpTypeSkerry = 4,
+    vpTypeBrae = 5,
+    vpTypeTarn = 6,
+    vpTypeFell = 7,
+};
+
+typedef int32_t vpPlatformIndex;
+enum : int32_t {
+    vpIndexNone = 0,
+    vpIndexCairn = 1,
+    vpIndexFell = 2,
+    vpIndexTarn = 3,
+    vpIndexHolm = 4,
+    vpIndexBrae = 5,
+    vpIndexSkerry = 6,
+};
+
+constexpr int vpRegistrySlots = 8;
+constexpr int vpMaxSegments = 32;
+
+// ---- memory segments and requests ----------------------------------------------
+
+enum : int32_t {
+    vpSegmentRAM = 0x07,
+    vpSegmentROM = 0x0b,
+    vpSegmentAlias = 0x8b,
+    vpSegmentIO = 0x10,
+    vpSegmentWritable = 0x06, // a write is carried out where one of these bits is set
+    vpSegmentNotOwner = 0x80, // the host buffer belongs to another segment
+};
+
+struct vpMemorySegment {
+    int32_t kind;
+    uint64_t size;
+    char name[64];
+    uint64_t start;
+    uint8_t* buffer; // host bytes; none for I/O segments
+};
+
+enum : uint8_t {
+    vpMemRead = 1,
+    vpMemWrite = 2,
+};
+
+// Status codes of a memory access: on success the serving segment's kind.
+enum : uint8_t {
+    vpStatusUnmapped = 0x20,
+    vpStatusBadSize = 0x40,
+};
+
+struct vpMemRequest {
+    uint8_t op;
+    uint8_t big_endian;
+    uint8_t status;
+    uint8_t count;
+    uint32_t size;
+    uint64_t address;
+    uint8_t* buffer;
+};
+
+// ---- operation slots ----------------------------------------------------------
+
+typedef void (*vpRestartOp)(vPlatform*);
+typedef void (*vpResetOp)(vPlatform*);
+typedef int32_t (*vpInstructionOp)(vPlatform*);
+typedef int32_t (*vpDecodeOp)(vPlatform*, uint64_t address, char* text, int32_t size);
+typedef void (*vpIoOp)(vPlatform*, uint64_t address, uint32_t length, uint8_t* buffer);
+typedef void (*vpRegReadOp)(vPlatform*, uint32_t number, uint64_t* value);
+typedef void (*vpRegWriteOp)(vPlatform*, uint32_t number, uint64_t value);
+typedef void (*vpStepHookOp)(vPlatform*);
+typedef int32_t (*vpIsIrqOp)(vPlatform*);
+typedef void (*vpDoIrqOp)(vPlatform*);
+typedef int32_t (*vpSyntaxOp)(vPlatform*, const char* word);
+
+// ---- CPU block and peripheral area ----------------------------------------------
+
+// Common head of every core's state record. A core's record starts with this
+// header and lives in the board record's CPU block (see vpCpuState).
+struct vpCpuHeader {
+    int32_t cpu_type;
+    vPlatform* platform;
+};
+
+constexpr size_t vpCpuBlockSize = 8 * 1024;
+constexpr size_t vpDevicesSize = 64 * 1024;
+
+// Build options of a board (IDE): toolchain flags, own-assembler flags and
+// the option strings for the GNU tools.
+struct vpAssemblerOptions {
+    uint8_t opt_create_listfile;
+    uint8_t opt_print_warnings;
+    uint8_t opt_print_symbol_table;
+    uint8_t opt_nocase_sensitive;
+    uint8_t opt_generate_S1;
+    uint8_t opt_generate_S2;
+    uint8_t opt_generate_S3;
+    char gas_option_string[256];
+    char ld_option_string[256];
+    char objcopy_option_string[256];
+    char objdump_option_string[256];
+};
+
+// ---- the board record ----------------------------------------------------------
+
+struct tag_vPlatform {
+    int32_t type;
+    char name[32];
+    uint8_t break_on_io;
+    uint8_t catch_mode;
+    uint8_t goto_break;
+    uint8_t break_hit;
+    int32_t run_state;
+    int32_t platform_type;
+    int32_t always_one[2]; // set to 1 by the IDE's allocators
+    uint64_t entry;
+    uint64_t goto_address;
+    uint64_t exc_return;
+    uint64_t cycles;
+    uint64_t cycle_sum;
+    int32_t ignore_breaks;
+    int32_t big_endian;
+    uint64_t view_high, view_low, view_base, view_address_bytes;
+    uint64_t load_low, load_end;
+    uint64_t dasm_low, dasm_high, dasm_address;
+    uint16_t instruction_unit, address_bits;
+    double clock_hz;
+
+    // IDE build settings.
+    uint8_t opt_usegas;
+    uint8_t opt_have_vexa_toolchain;
+    uint8_t opt_have_gnu_toolchain;
+    vpAssemblerOptions asOpt;
+
+    // The core's state: a vpCpuHeader followed by the core's own fields.
+    alignas(16) unsigned char cpu[vpCpuBlockSize];
+    // The board's chips, laid out by each board.
+    alignas(16) unsigned char devices[vpDevicesSize];
+
+    vpMemorySegment* segments[vpMaxSegments];
+
+    vpRestartOp restart;
+    vpResetOp reset;
+    vpInstructionOp Instruction;
+    vpDecodeOp Decode;
+    vpIoOp read;
+    vpIoOp write;
+    vpRegReadOp regread;
+    vpRegWriteOp regwrite;
+    vpStepHookOp preinstruction;
+    vpStepHookOp postinstruction;
+    vpIsIrqOp isirq;
+    vpDoIrqOp doirq;
+
+    vpSyntaxOp IsValidDirective;
+    vpSyntaxOp IsValidMnemonic;
+    vpSyntaxOp IsValidRegister;
+    vpSyntaxOp IsCommentChar;
+};
+
+// The CPU block's header of any record.
+inline vpCpuHeader* vpCpuHead(vPlatform* p) { return reinterpret_cast<vpCpuHeader*>(p->cpu); }
+
+// The core state of type T in the record's CPU block. T begins with a
+// vpCpuHeader member named hdr, has standard layout and fits the block.
+template <class T> T* vpCpuState(vPlatform* p)
+{
+    static_assert(std::is_standard_layout<T>::value, "core state must be a plain record");
+    static_assert(sizeof(T) <= vpCpuBlockSize, "core state does not fit the CPU block");
+    return std::launder(reinterpret_cast<T*>(p->cpu));
+}
+
+// Starts the lifetime of a zeroed core state in the CPU block and fills the
+// header; called by the board allocators.
+template <class T> T* vpCpuCreate(vPlatform* p)
+{
+    static_assert(std::is_standard_layout<T>::value, "core state must be a plain record");
+    static_assert(sizeof(T) <= vpCpuBlockSize, "core state does not fit the CPU block");
+    T* state = new (p->cpu) T();
+    state->hdr.cpu_type = p->platform_type;
+    state->hdr.platform = p;
+    return state;
+}
+
+// The board's chips of type T in the devices area (a plain record that fits).
+template <class T> T* vpDevicesState(vPlatform* p)
+{
+    static_assert(std::is_standard_layout<T>::value, "device state must be a plain record");
+    static_assert(sizeof(T) <= vpDevicesSize, "device state does not fit the devices area");
+    return std::launder(reinterpret_cast<T*>(p->devices));
+}
+
+template <class T> T* vpDevicesCreate(vPlatform* p)
+{
+    static_assert(std::is_standard_layout<T>::value, "device state must be a plain record");
+    static_assert(sizeof(T) <= vpDevicesSize, "device state does not fit the devices area");
+    return new (p->devices) T();
+}
+
+// ---- registry ------------------------------------------------------------------
+
+// A program's board allocators, indexed by board type (0 to 7). The simulator
+// installs its own before vpStartPlatform, the IDE its own, tests theirs.
+typedef vPlatform* (*vpAllocator)(vPlatform* zeroed);
+void vpSetAllocators(const vpAllocator table[vpRegistrySlots]);
+
+extern vPlatform* platforms[vpRegistrySlots];
+extern int32_t nb_targets;
+extern int32_t current_platform_index;
+
+void vpStartPlatform();
+void vpStopPlatform();
+vPlatform* allocate_platform(vpPlatformType type);
+void vpFree_platform(vPlatform* record);
+vPlatform* vpSelectPlatform(int32_t index);
+vPlatform* vpSelectPlatformByName(const char* name);
+vPlatform* vpSelectPlatformByType(vpPlatformType type);
+vPlatform* vpGetCurrentPlatformHandle();
+vPlatform* vpGetPlatformHandle(int32_t index);
+int32_t vpGetCurrentPlatform();
+int32_t vpGetPlatformType(int32_t index);
+int32_t vpGetCurrentTargetPlatformType();
+
+// Helper for board allocators: a zeroed segment of the given kind in the next
+// free entry of the map. RAM and ROM get a zeroed host buffer of their size.
+// Returns the segment, or nullptr when the buffer could not be allocated (the
+// caller then frees the whole record).
+vpMemorySegment* vpAddSegment(vPlatform* record, int32_t kind, uint64_t start, uint64_t size, const char* name);
+// An alias window over another segment's buffer (kind 0x8b).
+vpMemorySegment* vpAddAliasSegment(vPlatform* record, uint64_t start, uint64_t size, const char* name, const vpMemorySegment* owner);
+
+// ---- target memory ----------------------------------------------------------------
+
+int32_t vpBlock(vPlatform* record, uint64_t address, uint32_t length, uint8_t* buffer, int32_t read, uint8_t* status);
+int32_t vpBlockRead(vPlatform* record, uint32_t address, uint32_t length, uint8_t* buffer);
+int32_t vpBlockWrite(vPlatform* record, uint32_t address, uint32_t length, uint8_t* buffer);
+int32_t vpMemAccess(vPlatform* record, vpMemRequest* request);
+uint8_t read8(vPlatform* record, uint64_t address, uint8_t* value);
+uint8_t read16(vPlatform* record, uint64_t address, uint16_t* value);
+uint8_t read32(vPlatform* record, uint64_t address, uint32_t* value);
+uint8_t write8(vPlatform* record, uint64_t address, uint8_t value);
+uint8_t write16(vPlatform* record, uint64_t address, uint16_t value);
+uint8_t write32(vPlatform* record, uint64_t address, uint32_t value);
+vpMemorySegment* vpMemoryType(vPlatform* record, uint64_t address);
+
+// ---- program loaders ----------------------------------------------------------------
+
+int32_t vpLoadFile(const char* path, uint64_t unused);
+int32_t load_s19(vPlatform* record, const char* path);
