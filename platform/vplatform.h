@@ -267,6 +267,22 @@ uint8_t write16(vPlatform* record, uint64_t address, uint16_t value);
 uint8_t write32(vPlatform* record, uint64_t address, uint32_t value);
 vpMemorySegment* vpMemoryType(vPlatform* record, uint64_t address);
 
+// ---- one simulation step ----------------------------------------------------------
+
+// Inputs from the device windows into the chips, one instruction, outputs to
+// the device windows. Returns the execute operation's result (the instruction's
+// length; 0 when the core cannot go on). The run loop and single step of the
+// server and the tests all step a board through this.
+inline int32_t vpStepPlatform(vPlatform* record)
+{
+    if (record->preinstruction)
+        record->preinstruction(record);
+    int32_t length = record->Instruction(record);
+    if (record->postinstruction)
+        record->postinstruction(record);
+    return length;
+}
+
 // ---- program loaders ----------------------------------------------------------------
 
 int32_t vpLoadFile(const char* path, uint64_t unused);
