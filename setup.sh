@@ -13,7 +13,7 @@ case "$mode" in
 esac
 
 # Install only what is missing; apt-get update only when something is.
-packages() { grep -v '^\s*\(#\|$\)' "$@"; }
+packages() { grep -hv '^\s*\(#\|$\)' "$@"; }
 lists=("$here/tools/packages-build.txt")
 [ "$mode" = test ] && lists+=("$here/tools/packages-test.txt")
 missing=()
