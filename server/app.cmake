@@ -1,0 +1,5 @@
+# The simulator program: rules of the main window without the toolkit, the
+# settings file, the window classes and the program itself.
+add_library(vantor_model STATIC server_window_model.cpp)
+target_include_directories(vantor_model PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(vantor_model PUBLIC vplatform)
