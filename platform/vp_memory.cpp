@@ -135,14 +135,6 @@ uint8_t writeSized(vPlatform* record, uint64_t address, uint32_t size, uint32_t 
 
 } // namespace
 
-uint8_t read8(vPlatform* record, uint64_t address, uint8_t* value)
-{
-    uint32_t v;
-    uint8_t status = readSized(record, address, 1, &v);
-    *value = static_cast<uint8_t>(v);
-    return status;
-}
-
 uint8_t read16(vPlatform* record, uint64_t address, uint16_t* value)
 {
     uint32_t v;
@@ -153,7 +145,6 @@ uint8_t read16(vPlatform* record, uint64_t address, uint16_t* value)
 
 uint8_t read32(vPlatform* record, uint64_t address, uint32_t* value) { return readSized(record, address, 4, value); }
 
-uint8_t write8(vPlatform* record, uint64_t address, uint8_t value) { return writeSized(record, address, 1, value); }
 uint8_t write16(vPlatform* record, uint64_t address, uint16_t value) { return writeSized(record, address, 2, value); }
 uint8_t write32(vPlatform* record, uint64_t address, uint32_t value) { return writeSized(record, address, 4, value); }
 

@@ -259,13 +259,68 @@ int32_t vpBlock(vPlatform* record, uint64_t address, uint32_t length, uint8_t* b
 int32_t vpBlockRead(vPlatform* record, uint32_t address, uint32_t length, uint8_t* buffer);
 int32_t vpBlockWrite(vPlatform* record, uint32_t address, uint32_t length, uint8_t* buffer);
 int32_t vpMemAccess(vPlatform* record, vpMemRequest* request);
-uint8_t read8(vPlatform* record, uint64_t address, uint8_t* value);
 uint8_t read16(vPlatform* record, uint64_t address, uint16_t* value);
 uint8_t read32(vPlatform* record, uint64_t address, uint32_t* value);
-uint8_t write8(vPlatform* record, uint64_t address, uint8_t value);
 uint8_t write16(vPlatform* record, uint64_t address, uint16_t value);
 uint8_t write32(vPlatform* record, uint64_t address, uint32_t value);
 vpMemorySegment* vpMemoryType(vPlatform* record, uint64_t address);
+
+// The byte accesses carry every fetch and operand of the 8-bit cores, so they
+// are inline and search the map themselves instead of building a block
+// request; the rule is vpBlock's: the first segment in table order that holds
+// the byte serves it, an I/O segment through the board's read or write slot
+// (with the I/O break), a refusing segment ends a write. The result is the
+// serving segment's kind, or 0x20 with the value 0xFF when none serves.
+inline uint8_t read8(vPlatform* record, uint64_t address, uint8_t* value)
+{
+    if (record) {
+        for (vpMemorySegment* segment : record->segments) {
+            if (!segment)
+                break;
+            const uint64_t offset = address - segment->start;
+            if (address < segment->start || offset >= segment->size)
+                continue;
+            if (segment->kind & vpSegmentIO) {
+                if (record->break_on_io)
+                    record->break_hit = 1;
+                uint8_t byte = 0xFF; // what an address no chip decodes reads
+                if (record->read)
+                    record->read(record, address, 1, &byte);
+                *value = byte;
+            } else {
+                *value = segment->buffer[offset];
+            }
+            return static_cast<uint8_t>(segment->kind);
+        }
+    }
+    *value = 0xFF;
+    return vpStatusUnmapped;
+}
+
+inline uint8_t write8(vPlatform* record, uint64_t address, uint8_t value)
+{
+    if (!record)
+        return vpStatusUnmapped;
+    for (vpMemorySegment* segment : record->segments) {
+        if (!segment)
+            break;
+        const uint64_t offset = address - segment->start;
+        if (address < segment->start || offset >= segment->size)
+            continue;
+        if (segment->kind & vpSegmentIO) {
+            if (record->break_on_io)
+                record->break_hit = 1;
+            if (record->write)
+                record->write(record, address, 1, &value);
+        } else if (segment->kind & vpSegmentWritable) {
+            segment->buffer[offset] = value;
+        } else {
+            return vpStatusUnmapped;
+        }
+        return static_cast<uint8_t>(segment->kind);
+    }
+    return vpStatusUnmapped;
+}
 
 // ---- one simulation step ----------------------------------------------------------
 
