@@ -9,10 +9,9 @@
 
 VudazLink iolinks[vudazLinkSlots];
 VudazDeviceType iosimtype[vudazTypeRecords];
+int32_t vudazUsedBound;
 
 namespace {
-
-int usedBound; // one past the highest slot that may be used
 
 VudazWindowFactory windowFactory;
 void (*dialogUpdate)();
@@ -36,21 +35,21 @@ VudazLink* linkOf(SimHandle handle)
 void clearSlot(VudazLink& link)
 {
     std::memset(&link, 0, sizeof link);
-    while (usedBound > 0 && !iolinks[usedBound - 1].used)
-        --usedBound;
+    while (vudazUsedBound > 0 && !iolinks[vudazUsedBound - 1].used)
+        --vudazUsedBound;
 }
 
 void noteUsed(int slot)
 {
-    if (slot + 1 > usedBound)
-        usedBound = slot + 1;
+    if (slot + 1 > vudazUsedBound)
+        vudazUsedBound = slot + 1;
 }
 
 } // namespace
 
 SimHandle HasConnection(uint64_t address, VudazKindMask kind)
 {
-    for (int i = 0; i < usedBound; ++i) {
+    for (int i = 0; i < vudazUsedBound; ++i) {
         const VudazLink& link = iolinks[i];
         if (!link.used)
             continue;
@@ -166,7 +165,7 @@ int32_t IsVudazDeviceIrq(SimHandle handle)
 
 int32_t IsVudazPendingIrq()
 {
-    for (int i = 0; i < usedBound; ++i)
+    for (int i = 0; i < vudazUsedBound; ++i)
         if (iolinks[i].used && IsVudazDeviceIrq(static_cast<SimHandle>(i + 1)))
             return 1;
     return 0;
@@ -306,7 +305,7 @@ void destroySHWindowHandle(VudazDevice* window)
 {
     if (!window)
         return;
-    for (int i = 0; i < usedBound; ++i) {
+    for (int i = 0; i < vudazUsedBound; ++i) {
         if (iolinks[i].used && iolinks[i].window == window) {
             clearSlot(iolinks[i]);
             if (dialogUpdate)

@@ -90,6 +90,11 @@ extern VudazDeviceType iosimtype[vudazTypeRecords];
 // ---- the boards' side ------------------------------------------------------------
 
 SimHandle HasConnection(uint64_t address, VudazKindMask kind);
+// One past the highest link slot that may be in use; kept by the bus.
+extern int32_t vudazUsedBound;
+// 0 when no link slot is in use, so that every HasConnection would answer 0;
+// lets a board skip its lookups before and after each instruction.
+inline int32_t vudazAnyLink() { return vudazUsedBound > 0; }
 // For the graphics display (type 16) value receives a 32-bit word (4 bytes,
 // host order); every other type writes one byte.
 int32_t InputSim(SimHandle handle, int32_t offset, int32_t width, uint8_t* value);
