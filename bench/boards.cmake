@@ -1,0 +1,4 @@
+# Board benchmark: instructions per second through the run loop's step.
+#   board_bench HOLM bench/programs/holm_loop.s19 -n 100000000
+add_executable(board_bench ${CMAKE_CURRENT_LIST_DIR}/board_bench.cpp)
+target_link_libraries(board_bench PRIVATE boards)
