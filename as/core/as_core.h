@@ -1,0 +1,367 @@
+// The assembler core shared by every target assembler.
+//
+// The core reads the source, runs the two passes, evaluates expressions,
+// keeps the symbol table, executes directives and conditional assembly and
+// writes the S-record, listing, debug-record and C-array files. It never
+// knows which CPU it serves: a target supplies an AsBackEnd with its
+// mnemonic lookup, coder dispatch, token reader and the few per-target
+// variants of the shared formats. The state is file-level and procedural,
+// one run per process.
+#pragma once
+
+#include "as_tables.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// ---- token codes ---------------------------------------------------------
+
+enum : int32_t {
+    T_DOT = 257,       // location counter
+    T_EQ = 258,        // ==
+    T_NE = 259,        // !=
+    T_LE = 260,        // <=
+    T_GE = 261,        // >=
+    T_LOR = 262,       // ||
+    T_LAND = 264,      // &&
+    T_NOT = 265,       // !
+    T_COMPL = 266,     // ~
+    T_XOR = 267,       // ^
+    T_MINUS = 268,     // -
+    T_PLUS = 269,      // +
+    T_MUL = 270,       // *
+    T_DIV = 271,       // /
+    T_SHL = 272,       // <<
+    T_SHR = 273,       // >>
+    T_AND = 274,       // &
+    T_OR = 275,        // |
+    T_NUMBER = 276,    // value in yyval
+    T_SYMBOL = 277,    // name in yytext
+    T_SYMBOL_H = 278,  // name@H
+    T_SYMBOL_HA = 279, // name@HA
+    T_SYMBOL_L = 280,  // name@L
+    T_LT = 284,        // <
+    T_GT = 285,        // >
+    T_MOD = 286,       // % or %%
+    T_LPAREN = 287,    // (
+    T_RPAREN = 288,    // )
+    T_RESERVED = 289,  // first reserved word of a target (registers)
+};
+
+// ---- records -------------------------------------------------------------
+
+// The fields of an operand that the core reads and writes. A target derives
+// its own operand record from this one and adds what its parser needs.
+struct AsOperand {
+    uint32_t mode = 0;          // the target's operand class bits
+    int32_t value = 0;          // value of the operand's expression
+    int32_t forward_count = 0;  // forward references in the expression
+    int32_t symbol_count = 0;   // symbol references in the expression
+    int32_t pcrel = 0;          // measure the value relative to dotLC
+    int32_t target = 0;         // branch target for the PC-relative helpers
+};
+
+// The instruction that the target's GetMnem found on the current line.
+struct AsMnemonic {
+    uint16_t opcode = 0;
+    int32_t coder = -1;
+    uint32_t mask1 = 0;     // mode mask (68k: source mask)
+    uint32_t mask2 = 0;     // flags (68k: destination mask)
+    uint32_t cpuclass = 0;  // 68k: processor set of the row
+    uint32_t opsize = 0;    // 68k: operation size bits
+};
+
+// What a target supplies. The core calls nothing else of it.
+struct AsBackEnd {
+    // Texts and options of the program.
+    const char* programName;   // "BRASM09"
+    const char* cpuText;       // "MC6809"
+    const char* version;
+    const char* extension;     // source extension shown in the help
+    int32_t initialAssmode;    // assmode at the start of each pass
+    const PseudoRow* pseudoTable; // the target's own directives
+
+    // Variants of the shared formats.
+    int32_t listAddressDigits; // 4, 6 or 8
+    int32_t symbolDigits;      // value digits in the symbol listing: 4 or 8
+    int32_t equListBytes;      // bytes of an EQU value shown in the listing: 2 or 4
+    uint8_t alignFill;         // fill byte of ALIGN
+    bool wordCode;             // 68k family: word-aligned code and word PC-relative forms
+    bool rparenIsOperand;      // ")" leaves the syntax check after an operand
+    uint32_t recordWindow;     // S-records never cross a multiple of this (0: no limit)
+
+    // The back-end operations.
+    int (*GetMnem)(AsMnemonic* m);
+    int (*CodeLine)();
+    int (*gettoken)(int flag);
+    int (*valid_sym)();
+    int (*IsCommentChar)(int c);
+
+    // Optional hooks, null when the target has none.
+    void (*startPass)();              // reset the target's per-pass state
+    int (*directive)(int32_t code);   // a code of the target's own directive table; 1 when done
+    int (*option)(const char* word);  // an OPTION word of the target; 1 when known
+    int (*rparenEndsExpression)();    // a ")" without "(" ends an expression instead of failing
+    void (*afterCodeLine)(int32_t result); // look at the coder's result (processor check)
+};
+
+extern const AsBackEnd* backend;
+
+// ---- options ---------------------------------------------------------------
+
+extern int16_t O_list, O_warn, O_symtab, O_symdebug, O_cout, O_oflag;
+extern std::string OutputTitle;
+extern int32_t record_type;
+extern int16_t O_directive_style_pure, O_directive_style_native, O_symbol_case_sensitive;
+extern std::string AsmStartDirectory;
+
+// ---- assembler state -------------------------------------------------------
+
+extern int16_t Pass2;
+extern uint32_t LC;
+extern int32_t dotLC;
+extern int32_t listLC;
+extern int32_t pending_listLC;
+extern std::string Line;       // the current line, always ending in "\n"
+extern char* Line_Ptr;
+extern char* Col_Ptr;
+extern int16_t Line_Done, LineError, label, IsEqu;
+extern int32_t IsEquDirective;
+extern uint8_t Code[128];
+extern int16_t code_i;
+extern int16_t Byte_Extension;
+extern int32_t isinstruction;
+extern int32_t forwardref;
+extern int32_t ctoken;
+extern int32_t commadel;
+extern char yytext[128];
+extern int32_t yyval;
+extern AsMnemonic mnemonic;
+extern AsMnemonic* mp;
+extern int32_t Line_no, realline, listline;
+extern int32_t Errors;
+extern int32_t Warnings;
+extern std::string last_seen_label;
+extern int32_t last_seen_label_value, last_seen_label_offset;
+extern int32_t phase_error, Phase_Error_Written;
+extern int32_t assmode;
+extern int16_t endflag;
+extern int32_t newuse;
+extern char* tokenStart;       // where the last token began (set by gettoken)
+
+// ---- driver ----------------------------------------------------------------
+
+// The whole program: command line, two passes, summary. Returns the exit status.
+int asMain(int argc, char** argv, const AsBackEnd& target);
+[[noreturn]] void asExit(int status);   // flush, remove a partial S-record file, exit
+
+// ---- source input and output files -------------------------------------------
+
+struct FileEntry {
+    std::string name;       // without directory
+    std::string pathname;   // as opened (absolute)
+    std::string debugId;    // never assigned; empty in debug records
+    int32_t savedLine = 0;  // Line_no of this file while an included file is read
+    std::string text;       // the whole file
+    size_t pos = 0;         // read position
+};
+
+void init_as_include_stack();
+void push_include(const char* directory);
+int openfiles(const char* source);
+int push_source(const char* name);
+int pop_source();
+int as_read_line();
+int as_read_continuation();     // the next raw line of the current file into Line
+FileEntry* getCurrentFileInfo(int index);
+const char* GetAsmStartDirectory();
+void rewind_sources();
+void CloseDown();
+
+extern std::string File_name, FileTitle, Object_name, List_name;
+extern FILE* objectfile;
+extern FILE* listfile;
+extern FILE* symdebfile;
+extern FILE* algofile;
+extern int32_t algofilecount;
+extern int32_t lineTooLong;
+
+// ---- line assembly and messages ---------------------------------------------------
+
+void assaline();
+void Error(const char* text);
+void Warning(const char* text);
+void vpError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void vpWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void vpFatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void SkipSpace();
+void SkipLine();
+int Skip_Delimiter();
+int IsLabel();
+void resetLabel();
+void SetLastLabel(const char* name, int32_t value);
+void ClearOp(AsOperand* op);
+// After a coder ran: the line is done, a failed line lists no code, and an
+// instruction line gets its debug line record.
+int32_t finishCodeLine(int32_t result, bool instruction);
+
+// ---- expressions ------------------------------------------------------------------
+
+int lex();
+int p00();
+int32_t p0(int32_t accumulated, int level);
+int ppexpr(AsOperand* op, int report);
+int32_t evalexp(const char* text, int flag);
+int32_t pevalexp(const char* text);
+int lookahead(int c);
+int edelim(int c);
+int odelim(int c);
+// Reads the operator tokens shared by every token reader; 0 when the
+// character at Col_Ptr starts no operator.
+int lexOperator();
+// Reads a number in the assemblers' common notation ($hex, %bin, @oct,
+// 0x, decimal, 'c'); 0 when none starts at Col_Ptr, -1 after a bad digit.
+int lexNumber(int flag);
+
+// ---- symbol table -------------------------------------------------------------
+
+enum : uint32_t {
+    SYM_DEFINED = 0x1,
+    SYM_MULTIPLE = 0x2,
+    SYM_EXTERNAL = 0x4,
+    SYM_GLOBAL = 0x8,
+    SYM_EQU = 0x10,
+    SYM_UNDEFINED = 0x20,
+    SYM_ABSOLUTE = 0x40,
+    SYM_DEBUG = 0x80,
+    SYM_FUNCTION = 0x100,
+    SYM_EXIT = 0x200,
+    SYM_PREPROC = 0x400,
+    SYM_SET = 0x1000,
+    SYM_FORWARD = 0x2000,
+};
+
+struct Segment {
+    std::string name;
+};
+
+struct Symbol {
+    char name[128];
+    int32_t line = 0;       // line of definition (as reported in messages)
+    int32_t order = 0;      // running line of definition, for forward-reference tests
+    int32_t exitline = 0;
+    int32_t value = 0;
+    int32_t exitvalue = 0;
+    int32_t refline = 0;
+    Segment* segment = nullptr;
+    uint32_t flags = 0;
+    int32_t count = 0;
+    int32_t elsize = 0;
+    const std::string* fileid = nullptr;
+    const std::string* filepath = nullptr;
+    int32_t typenum = 0;
+    Symbol* next = nullptr;
+};
+
+void init_as_symbol_table();
+int hash(const char* name);
+Symbol* getsym(const char* name);
+Symbol* putsym(const char* name, int32_t value, int32_t line, uint32_t flags, int32_t count);
+Symbol* lookup(const char* text);
+Symbol* defsym(const char* text, int32_t value, int check);
+Symbol* refsym(const char* text);
+void prep_undefine();
+void symwrite();
+void closesym();
+Segment* LookupSegment(const char* name, int create);
+// Walks every symbol in listing order.
+template <typename F> void forEachSymbol(F f);
+Symbol* symbolChain(int index);
+
+template <typename F> void forEachSymbol(F f)
+{
+    for (int i = 0; i < 256; ++i)
+        for (Symbol* s = symbolChain(i); s; s = s->next)
+            f(s);
+}
+
+// ---- directives and conditional assembly ---------------------------------------
+
+int PseudoOp();
+int32_t GetPseudoToken(const char* word);
+int32_t is_conditional_macro_directive(char** position);
+void RegisterSymSize(int32_t count, int32_t size);
+void init_as_directives();       // per run: entry and listing switches
+
+extern int32_t entry_is_defined, entryLC, default_entry_seen, defaultentryLC;
+extern std::string startSymbol;
+extern int32_t listing_on, uncond_listing_on;
+
+void init_as_conditional_handling();
+int DoCond(int32_t code);
+int is_true_level();
+int IsDefinedSymbol(const char* name);
+
+// ---- code emission -----------------------------------------------------------------
+
+void ebyte(int32_t value);
+void ecode(int32_t value);
+void elong(int32_t value);
+int checkopsize(int32_t value, int size);
+int getopsize(const AsOperand* op);
+int make_abs(AsOperand* op, int size);
+int make_rel(AsOperand* op, int size);
+int make_PCREL8(AsOperand* op);
+int make_PCREL16(AsOperand* op);
+int make_PCREL32(AsOperand* op);
+int do_pcrel8(AsOperand* op, int32_t adjustment);
+int do_pcrel16(AsOperand* op, int32_t adjustment);
+
+// ---- output files ---------------------------------------------------------------------
+
+void outrecinit(int32_t type, uint32_t address);
+void putout();
+void outcode(int32_t byte);
+void as_write_listheader();
+void as_write_listline();
+void ProcessStab();
+void symdebugwrite(FILE* file);
+void init_as_debug();
+void cout_open_header();
+void cout_byte(int32_t byte);
+void cout_close();
+
+// ---- mnemonic lookup shared by the targets ------------------------------------------
+
+// Finds the word at Col_Ptr in a 26-bucket mnemonic table: the first letter
+// picks the bucket, the row holds the rest in lower case, and the word must
+// end in a blank or control character. On success moves Col_Ptr behind the
+// word; on failure leaves it one character further.
+template <typename Row> const Row* scanMnemonic(const Row* const table[26])
+{
+    char c = *Col_Ptr++;
+    int bucket;
+    if (c >= 'a' && c <= 'y')
+        bucket = c - 'a';
+    else if (c >= 'A' && c <= 'Y')
+        bucket = c - 'A';
+    else
+        return nullptr;
+    for (const Row* r = table[bucket]; r->name; ++r) {
+        const char* p = Col_Ptr;
+        const char* n = r->name;
+        while (*n && (*p == *n || *p + 0x20 == *n)) {
+            ++p;
+            ++n;
+        }
+        if (*n)
+            continue;
+        signed char after = static_cast<signed char>(*p);
+        if (after <= 0x20) {
+            Col_Ptr = const_cast<char*>(p);
+            return r;
+        }
+    }
+    return nullptr;
+}

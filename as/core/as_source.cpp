@@ -1,0 +1,416 @@
+// Source input across include files, the replay of pass 2, and the run's
+// output files.
+//
+// Every file entered in pass 1 is read whole into its file entry and kept
+// for the run. Pass 2 re-enters the same entries in the same order from the
+// replay log instead of searching the file system again.
+#include "as_core.h"
+
+#include "vedavov.h"
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <vector>
+
+std::string File_name, FileTitle, Object_name, List_name;
+FILE* objectfile = nullptr;
+FILE* listfile = nullptr;
+FILE* symdebfile = nullptr;
+FILE* algofile = nullptr;
+int16_t endflag = 0;
+int32_t newuse = 0;
+int32_t lineTooLong = 0;
+
+extern int32_t listlineWritten; // as_listing.cpp
+
+namespace {
+
+constexpr size_t MaxNesting = 20;
+constexpr size_t MaxLineText = 4093;
+
+std::deque<FileEntry> file_entry;       // one per file entered in pass 1
+std::vector<int> source_stack;          // indices into file_entry
+std::vector<int> file_entry_index;      // replay log: entered file per include, -1 when ignored
+size_t pplevel = 0;                     // next replay event of pass 2
+std::vector<std::string> include_stack;
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The path with every component matched exactly where it exists and
+// without regard to case where it does not; empty when no file matches.
+// Sources written for a case-insensitive file system name their include
+// files in any case.
+std::string findFile(const std::string& path)
+{
+    if (path.empty())
+        return std::string();
+    if (isRegularFile(path))
+        return path;
+    std::string resolved = path[0] == '/' ? "/" : "";
+    size_t i = path[0] == '/' ? 1 : 0;
+    while (i <= path.size()) {
+        size_t slash = path.find('/', i);
+        if (slash == std::string::npos)
+            slash = path.size();
+        std::string part = path.substr(i, slash - i);
+        i = slash + 1;
+        if (part.empty())
+            continue;
+        std::string exact = resolved + part;
+        if (!exists(exact)) {
+            DIR* dir = ::opendir(resolved.empty() ? "." : resolved.c_str());
+            if (!dir)
+                return std::string();
+            std::string match;
+            while (dirent* e = ::readdir(dir)) {
+                if (strcasecmp(e->d_name, part.c_str()) == 0) {
+                    match = e->d_name;
+                    break;
+                }
+            }
+            ::closedir(dir);
+            if (match.empty())
+                return std::string();
+            exact = resolved + match;
+        }
+        resolved = exact;
+        if (i <= path.size())
+            resolved += '/';
+    }
+    if (!resolved.empty() && resolved.back() == '/')
+        resolved.pop_back();
+    return isRegularFile(resolved) ? resolved : std::string();
+}
+
+bool readWhole(const std::string& path, std::string& text)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    text.clear();
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+std::string joinPath(const std::string& dir, const std::string& name)
+{
+    if (dir.empty())
+        return name;
+    if (dir.back() == '/')
+        return dir + name;
+    return dir + "/" + name;
+}
+
+std::string slashes(const char* text)
+{
+    std::string s(text);
+    for (char& c : s)
+        if (c == '\\')
+            c = '/';
+    return s;
+}
+
+// Searches and reads a file named by the source or an include directive.
+// Returns the index of its new file entry, -1 when it is being read
+// already, -2 when it cannot be found.
+int enterNewFile(const char* name)
+{
+    std::string n = slashes(name);
+    if (n.empty())
+        return -2;
+    if (n.size() > 256) {
+        Error("(F1034)");
+        return -2;
+    }
+    std::string found;
+    const bool rooted = n[0] == '/';
+    if (rooted) {
+        found = findFile(n);
+    } else {
+        found = findFile(n);
+        if (found.empty() && !source_stack.empty()) {
+            std::string dir = PathFromPathName(file_entry[static_cast<size_t>(source_stack.back())].pathname);
+            found = findFile(joinPath(dir, n));
+        }
+        for (size_t i = 0; found.empty() && i < include_stack.size(); ++i) {
+            const std::string& dir = include_stack[i];
+            if (dir[0] == '.')
+                found = findFile(joinPath(joinPath(AsmStartDirectory, dir), n));
+            else
+                found = findFile(joinPath(dir, n));
+        }
+    }
+    if (found.empty())
+        return -2;
+    std::string pathname = rooted ? found : makePathAbsoluteUX(found);
+    for (int i : source_stack)
+        if (file_entry[static_cast<size_t>(i)].pathname == pathname)
+            return -1;
+    FileEntry entry;
+    if (!readWhole(found, entry.text))
+        return -2;
+    entry.pathname = pathname;
+    entry.name = FilenameFromPath(pathname.c_str());
+    file_entry.push_back(std::move(entry));
+    return static_cast<int>(file_entry.size() - 1);
+}
+
+void enter(int index)
+{
+    if (!source_stack.empty())
+        file_entry[static_cast<size_t>(source_stack.back())].savedLine = Line_no;
+    FileEntry& e = file_entry[static_cast<size_t>(index)];
+    e.pos = 0;
+    source_stack.push_back(index);
+    Line_no = 0;
+    newuse = 1;
+}
+
+// Reads the next line of the current file into Line; false at its end.
+bool readLine()
+{
+    if (source_stack.empty())
+        return false;
+    FileEntry& e = file_entry[static_cast<size_t>(source_stack.back())];
+    if (e.pos >= e.text.size())
+        return false;
+    const char* begin = e.text.data() + e.pos;
+    size_t left = e.text.size() - e.pos;
+    const char* nl = static_cast<const char*>(std::memchr(begin, '\n', left));
+    size_t len = nl ? static_cast<size_t>(nl - begin) : left;
+    e.pos += nl ? len + 1 : len;
+    if (len && begin[len - 1] == '\r')
+        --len;
+    Line.assign(begin, len);
+    Line.push_back('\n');
+    Line_Ptr = &Line[0];
+    Col_Ptr = Line_Ptr;
+    lineTooLong = len > MaxLineText;
+    ++Line_no;
+    ++realline;
+    ++listline;
+    return true;
+}
+
+void clearLineState()
+{
+    Line_Done = LineError = label = IsEqu = 0;
+    IsEquDirective = 0;
+    code_i = 0;
+    Byte_Extension = 0;
+    std::memset(Code, 0, 120);
+    isinstruction = 0;
+    pending_listLC = 0;
+    forwardref = 0;
+    ctoken = 0;
+    commadel = 0;
+    listlineWritten = 0;
+}
+
+} // namespace
+
+void init_as_include_stack() { include_stack.clear(); }
+
+void push_include(const char* directory)
+{
+    char* copy = new char[std::strlen(directory) + 1];
+    copyquotedopt(copy, std::strlen(directory) + 1, directory);
+    if (*copy)
+        include_stack.emplace_back(slashes(copy));
+    delete[] copy;
+}
+
+FileEntry* getCurrentFileInfo(int index)
+{
+    if (index < 0) {
+        if (!source_stack.empty())
+            return &file_entry[static_cast<size_t>(source_stack.back())];
+        return file_entry.empty() ? nullptr : &file_entry.front();
+    }
+    return static_cast<size_t>(index) < file_entry.size() ? &file_entry[static_cast<size_t>(index)] : nullptr;
+}
+
+const char* GetAsmStartDirectory() { return AsmStartDirectory.empty() ? nullptr : AsmStartDirectory.c_str(); }
+
+int push_source(const char* name)
+{
+    if (source_stack.size() >= MaxNesting)
+        vpFatal("To many input files, source stack exhausted");
+    int index;
+    if (Pass2 && pplevel < file_entry_index.size()) {
+        index = file_entry_index[pplevel++];
+    } else {
+        index = enterNewFile(name);
+        if (index == -2)
+            return 0;
+        file_entry_index.push_back(index);
+        if (Pass2)
+            pplevel = file_entry_index.size();
+    }
+    if (index < 0)
+        return 1; // already being read: no recursion
+    enter(index);
+    return 1;
+}
+
+int pop_source()
+{
+    if (!source_stack.empty())
+        source_stack.pop_back();
+    endflag = 0;
+    newuse = 1;
+    if (source_stack.empty())
+        return 0;
+    Line_no = file_entry[static_cast<size_t>(source_stack.back())].savedLine;
+    return 1;
+}
+
+void rewind_sources()
+{
+    for (FileEntry& e : file_entry)
+        e.pos = 0;
+    source_stack.clear();
+    pplevel = 0;
+}
+
+int as_read_line()
+{
+    for (;;) {
+        if (!endflag) {
+            clearLineState();
+            if (readLine())
+                return 1;
+        }
+        if (!pop_source())
+            return 0;
+    }
+}
+
+int as_read_continuation()
+{
+    lineTooLong = 0;
+    return readLine() ? 1 : 0;
+}
+
+int openfiles(const char* source)
+{
+    if (std::strlen(source) >= 516)
+        return 0;
+    if (!push_source(source))
+        return 0;
+    std::string src = slashes(source);
+    File_name = FilenameFromPath(src.c_str());
+    FileTitle = File_name;
+    {
+        std::vector<char> t(FileTitle.begin(), FileTitle.end());
+        t.push_back(0);
+        RemoveExtension(t.data());
+        FileTitle = t.data();
+    }
+    std::string title;
+    if (O_oflag) {
+        Object_name = OutputTitle;
+        std::vector<char> t;
+        std::string base = FilenameFromPath(slashes(OutputTitle.c_str()).c_str());
+        t.assign(base.begin(), base.end());
+        t.push_back(0);
+        RemoveExtension(t.data());
+        title = t.data();
+    } else {
+        Object_name = FileTitle + ".s19";
+        title = FileTitle;
+    }
+    objectfile = std::fopen(Object_name.c_str(), "w");
+    if (!objectfile)
+        vpFatal("Cannot create output fil '%s'", Object_name.c_str());
+    static char objectBuffer[1 << 16];
+    std::setvbuf(objectfile, objectBuffer, _IOFBF, sizeof objectBuffer);
+    if (O_list) {
+        List_name = title + ".lst";
+        std::remove(List_name.c_str());
+        listfile = std::fopen(List_name.c_str(), "w");
+        if (!listfile)
+            O_list = 0;
+    }
+    if (O_symdebug) {
+        symdebfile = std::tmpfile();
+        if (!symdebfile)
+            O_symdebug = 0;
+    }
+    if (O_cout) {
+        std::string name = title + "_cout.c";
+        std::remove(name.c_str());
+        algofile = std::fopen(name.c_str(), "w");
+        if (algofile)
+            cout_open_header();
+        else
+            O_cout = 0;
+    }
+    algofilecount = 0;
+    return 1;
+}
+
+void CloseDown()
+{
+    if (O_cout)
+        cout_close();
+    putout();
+    uint32_t entry = entry_is_defined ? static_cast<uint32_t>(entryLC)
+                     : default_entry_seen ? static_cast<uint32_t>(defaultentryLC)
+                                          : LC;
+    outrecinit(9, entry);
+    putout();
+    if (O_symdebug && symdebfile && objectfile) {
+        std::fprintf(objectfile, "SX:C:s:%s\n", startSymbol.c_str());
+        std::rewind(symdebfile);
+        char buffer[8192];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, symdebfile)) > 0)
+            std::fwrite(buffer, 1, n, objectfile);
+        std::fclose(symdebfile);
+        symdebfile = nullptr;
+    }
+    if (objectfile) {
+        std::fclose(objectfile);
+        objectfile = nullptr;
+    }
+    if (Errors) {
+        std::remove(Object_name.c_str());
+        if (O_list && listfile)
+            std::fprintf(listfile, "\n\n****** Total Errors: %d\n", Errors);
+    }
+    if (listfile) {
+        std::fclose(listfile);
+        listfile = nullptr;
+    }
+    closesym();
+}
+
+// Used by asExit: a run that ends early leaves no S-record file behind.
+void removePartialObject()
+{
+    if (objectfile) {
+        std::fclose(objectfile);
+        objectfile = nullptr;
+        std::remove(Object_name.c_str());
+    }
+}
