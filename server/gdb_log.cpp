@@ -15,6 +15,10 @@ void report(GdbMessageLevel level, const char* format, va_list args)
 {
     if (!gdbCallBackPtr)
         return;
+    // The simulator's own sink would drop it: spare the formatting, which
+    // every memory and register request would otherwise pay.
+    if (gdbCallBackPtr == gdbReportError && static_cast<int32_t>(level) < loggingLevel)
+        return;
     char text[gdbLogLineSize];
     if (std::vsnprintf(text, sizeof text, format, args) < 0)
         return;

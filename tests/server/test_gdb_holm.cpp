@@ -1,0 +1,123 @@
+// Conversations with the server on the real Holm board (MC6809).
+#include "board_table.h"
+#include "fake_host.h"
+
+#include "vp_host.h"
+#include "vplatform.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+namespace {
+
+class HolmServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vpInstallSimulatorBoards();
+        vpStartPlatform();
+        gdbServerAttach(&host);
+        gdbSetLoggingLevel(gdbLogVerbose);
+        gdbServerDropConnection(nullptr);
+        conn = std::make_unique<StringTransport>();
+        host.connection = conn.get();
+        gdbServerClientAccepted();
+        ASSERT_EQ(send("qRcmd," + hexOf("type") + ",HOLM"), ack("OK"));
+    }
+    void TearDown() override
+    {
+        if (host.connection)
+            gdbServerDropConnection(host.connection);
+        gdbServerAttach(nullptr);
+        vpStopPlatform();
+    }
+
+    std::string sendRaw(const std::string& bytes)
+    {
+        conn->in += bytes;
+        gdbServerInput(conn.get());
+        return conn->take();
+    }
+    std::string send(const std::string& data) { return sendRaw(frame(data)); }
+    static std::string ack(const std::string& data) { return "+" + frame(data); }
+
+    // Writes an S-record file of one data record and its end record, and
+    // loads it with the monitor command.
+    void load(uint16_t address, const std::vector<uint8_t>& bytes)
+    {
+        auto record = [](char type, uint16_t addr, const std::vector<uint8_t>& data) {
+            std::vector<uint8_t> body = {static_cast<uint8_t>(data.size() + 3), static_cast<uint8_t>(addr >> 8), static_cast<uint8_t>(addr)};
+            body.insert(body.end(), data.begin(), data.end());
+            unsigned sum = 0;
+            std::string line = std::string("S") + type;
+            char pair[3];
+            for (uint8_t b : body) {
+                sum += b;
+                std::snprintf(pair, sizeof pair, "%02X", b);
+                line += pair;
+            }
+            std::snprintf(pair, sizeof pair, "%02X", 0xFF - (sum & 0xFF));
+            return line + pair + "\n";
+        };
+        const std::string path = ::testing::TempDir() + "gdb_holm_program.s19";
+        {
+            std::ofstream out(path);
+            out << record('1', address, bytes) << record('9', address, {});
+        }
+        ASSERT_EQ(send("qRcmd," + hexOf("load") + "," + path), ack("O" + hexOf("Loaded file\n")) + frame("OK"));
+        ASSERT_EQ(send("qRcmd," + hexOf("restart")), ack("O" + hexOf("User restart target\n")) + frame("OK"));
+        std::remove(path.c_str());
+    }
+
+    FakeHost host;
+    std::unique_ptr<StringTransport> conn;
+};
+
+TEST_F(HolmServer, RunToBreakpointStepAndRegisterBlock)
+{
+    // 1000: LDA #$05; 1002: ADDA #$01; 1004: BRA 1002
+    load(0x1000, {0x86, 0x05, 0x8B, 0x01, 0x20, 0xFC});
+    EXPECT_EQ(send("m1000,6"), ack("86058b0120fc"));
+    EXPECT_EQ(send("P5=0"), ack("OK")); // D
+    EXPECT_EQ(send("Z0,1004,2"), ack("OK"));
+    EXPECT_EQ(send("c"), "+");
+    host.advance(100);
+    EXPECT_EQ(conn->take(), frame("T05"));
+    // X Y U S PC D CC DP: after the restart S = 0100, CC = 50.
+    EXPECT_EQ(send("g"), ack("0000" "0000" "0000" "0100" "1004" "0600" "0050" "0000"));
+    EXPECT_TRUE(host.cycles.empty()); // the MC6809 core counts no cycles: a run's total of 0 is not handed over
+    EXPECT_EQ(send("s"), ack("T05"));
+    EXPECT_EQ(send("p4"), ack("1002"));
+    EXPECT_EQ(host.cycles, (std::vector<uint64_t>{0})); // a step hands over its count, 0 here
+    EXPECT_EQ(send("s"), ack("T05"));
+    EXPECT_EQ(send("p5"), ack("0700"));
+    const std::string dasm = send("qRcmd," + hexOf("dasm") + ",1000");
+    EXPECT_EQ(dasm.substr(0, 5), "+$O02"); // a two-byte instruction
+    EXPECT_EQ(dasm.substr(dasm.size() - 6), frame("OK"));
+}
+
+TEST_F(HolmServer, IoBreakOnAChipAccess)
+{
+    // 1000: NOP; 1001: LDA $E028 (ACIA status); 1004: NOP; 1005: BRA 1000
+    load(0x1000, {0x12, 0xB6, 0xE0, 0x28, 0x12, 0x20, 0xF9});
+    EXPECT_EQ(send("qRcmd," + hexOf("misc") + ",iobreak"), ack("OK"));
+    EXPECT_EQ(send("c"), "+");
+    host.advance(100);
+    EXPECT_EQ(conn->take(), frame("T05"));
+    EXPECT_EQ(send("p4"), ack("1004"));
+    EXPECT_NE(host.log.find("Target hit IO break @PC=1004\n"), std::string::npos);
+}
+
+TEST_F(HolmServer, TargetDescriptionAndMemoryMap)
+{
+    const std::string description = send("qXfer:features:read:target.xml:0,7c0");
+    EXPECT_EQ(description.substr(0, 3), "+$l");
+    EXPECT_NE(description.find("org.gnu.gdb.holm"), std::string::npos);
+    const std::string map = send("qXfer:memory-map:read::0,7c0");
+    EXPECT_NE(map.find("<memory type=\"flash\" start=\"0xE000\" length=\"0x2000\"/>"), std::string::npos);
+    EXPECT_EQ(send("g").size(), 1 + 32 + 4u);
+}
+
+} // namespace
