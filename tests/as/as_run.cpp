@@ -1,0 +1,177 @@
+#include "as_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::string slurp(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return std::string();
+    std::string s;
+    char b[4096];
+    size_t n;
+    while ((n = std::fread(b, 1, sizeof b, f)) > 0)
+        s.append(b, n);
+    std::fclose(f);
+    return s;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+Scratch::Scratch(const std::string& name)
+{
+    dir_ = std::string(VEXA_BINARY_DIR) + "/test-scratch/" + name;
+    std::string cmd = "rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "'";
+    if (std::system(cmd.c_str()) != 0)
+        std::abort();
+}
+
+void Scratch::write(const std::string& file, const std::string& text) const
+{
+    std::string p = path(file);
+    std::string d = p.substr(0, p.find_last_of('/'));
+    std::string cmd = "mkdir -p '" + d + "'";
+    if (std::system(cmd.c_str()) != 0)
+        std::abort();
+    FILE* f = std::fopen(p.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+std::string Scratch::read(const std::string& file) const { return slurp(path(file)); }
+
+bool Scratch::exists(const std::string& file) const
+{
+    struct stat st;
+    return ::stat(path(file).c_str(), &st) == 0;
+}
+
+RunResult Scratch::run(const std::string& program, const std::vector<std::string>& args) const
+{
+    return runPath(std::string(VEXA_BINARY_DIR) + "/bin/" + program, args);
+}
+
+RunResult Scratch::runPath(const std::string& program, const std::vector<std::string>& args) const
+{
+    RunResult r;
+    std::string outFile = dir_ + "/.stdout", errFile = dir_ + "/.stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = slurp(outFile);
+    r.err = slurp(errFile);
+    std::remove(outFile.c_str());
+    std::remove(errFile.c_str());
+    return r;
+}
+
+bool parseSrec(const std::string& text, std::map<uint32_t, uint8_t>& image, uint32_t* entry)
+{
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line.compare(0, 3, "SX:") == 0)
+            continue;
+        if (line.size() < 4 || line[0] != 'S')
+            return false;
+        int type = line[1] - '0';
+        std::vector<uint8_t> b;
+        for (size_t i = 2; i + 1 < line.size(); i += 2) {
+            int h = hexValue(line[i]), l = hexValue(line[i + 1]);
+            if (h < 0 || l < 0)
+                return false;
+            b.push_back(static_cast<uint8_t>(h * 16 + l));
+        }
+        if (b.empty() || b[0] != b.size() - 1)
+            return false;
+        unsigned sum = 0;
+        for (size_t i = 0; i + 1 < b.size(); ++i)
+            sum += b[i];
+        if (static_cast<uint8_t>(~sum) != b.back())
+            return false;
+        int asize = (type == 1 || type == 9) ? 2 : (type == 2 || type == 8) ? 3 : 4;
+        uint32_t address = 0;
+        for (int i = 0; i < asize; ++i)
+            address = address << 8 | b[1 + static_cast<size_t>(i)];
+        if (type >= 1 && type <= 3) {
+            for (size_t i = 1 + static_cast<size_t>(asize); i + 1 < b.size(); ++i)
+                image[address++] = b[i];
+        } else if (entry) {
+            *entry = address;
+        }
+    }
+    return true;
+}
+
+std::vector<uint8_t> srecBytes(const std::string& text)
+{
+    std::vector<uint8_t> bytes;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() < 4 || line[0] != 'S' || line[1] < '1' || line[1] > '3')
+            continue;
+        int asize = line[1] - '0' + 1;
+        for (size_t i = 4 + 2 * static_cast<size_t>(asize); i + 3 < line.size(); i += 2)
+            bytes.push_back(static_cast<uint8_t>(hexValue(line[i]) * 16 + hexValue(line[i + 1])));
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> hexBytes(const std::string& text)
+{
+    std::vector<uint8_t> bytes;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word)
+        bytes.push_back(static_cast<uint8_t>(std::strtoul(word.c_str(), nullptr, 16)));
+    return bytes;
+}
+
+std::string hexText(const std::vector<uint8_t>& bytes)
+{
+    std::string s;
+    char b[4];
+    for (uint8_t v : bytes) {
+        std::snprintf(b, sizeof b, s.empty() ? "%02X" : " %02X", v);
+        s += b;
+    }
+    return s;
+}

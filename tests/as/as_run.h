@@ -1,0 +1,42 @@
+// Running an assembler as a child process in a scratch directory, and
+// reading what it wrote.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int status = -1;       // exit status
+    std::string out, err;  // standard output and standard error
+};
+
+// A fresh directory below the build tree, emptied on creation.
+class Scratch {
+public:
+    explicit Scratch(const std::string& name);
+    const std::string& dir() const { return dir_; }
+    std::string path(const std::string& file) const { return dir_ + "/" + file; }
+    void write(const std::string& file, const std::string& text) const;
+    std::string read(const std::string& file) const;
+    bool exists(const std::string& file) const;
+    // Runs a program of build/bin with the arguments, in this directory.
+    RunResult run(const std::string& program, const std::vector<std::string>& args) const;
+    // Runs any program given by path.
+    RunResult runPath(const std::string& path, const std::vector<std::string>& args) const;
+
+private:
+    std::string dir_;
+};
+
+// Data bytes of an S-record file by address; false when a line is malformed
+// or a checksum is wrong. entry receives the end record's address.
+bool parseSrec(const std::string& text, std::map<uint32_t, uint8_t>& image, uint32_t* entry = nullptr);
+
+// The bytes of an S-record file in file order.
+std::vector<uint8_t> srecBytes(const std::string& text);
+
+// "86 20 B6": bytes from hexadecimal text.
+std::vector<uint8_t> hexBytes(const std::string& text);
+std::string hexText(const std::vector<uint8_t>& bytes);

@@ -1,0 +1,197 @@
+// brasm09 as a program: command line, summary lines, exit status and which
+// files a run leaves behind.
+#include "as_run.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DriverCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> args;
+    int status;
+    std::string out;   // "{dir}" stands for the scratch directory
+    std::string err;
+    std::vector<std::string> present, absent;  // files after the run
+};
+
+void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.name; }
+
+std::string expand(std::string text, const std::string& dir)
+{
+    for (size_t at; (at = text.find("{dir}")) != std::string::npos;)
+        text.replace(at, 5, dir);
+    return text;
+}
+
+const char* const clean = " ORG $1000\n LDA #1\n";
+// Three errors and two warnings (an old-fashioned directive and a truncated byte).
+const char* const faulty = " ORG $1000\n LDA #300\n FOO\n LIST\n FCB 256\n LDA nowhere\n";
+
+const std::vector<DriverCase> cases = {
+    {"options only", {}, {"-L", "-w"}, 0, "", "", {}, {}},
+    {"clean with -w", {{"a.s09", clean}}, {"-w", "a.s09"}, 0, "No errors.\n", "No errors.\n", {"a.s19"}, {}},
+    {"clean without -w", {{"a.s09", clean}}, {"a.s09"}, 0, "-- No errors.\n", "No errors.\n", {"a.s19"}, {}},
+    {"errors and warnings",
+     {{"a.s09", faulty}},
+     {"-w", "a.s09"},
+     3,
+     "{dir}/a.s09 (2) Error: Word sized operand/data truncated\n"
+     "{dir}/a.s09 (3) Error: Illegal mnemonic\n"
+     "{dir}/a.s09 (4) Warning: Old fashioned directive: 'LIST', use 'OPTION LIST' instead\n"
+     "{dir}/a.s09 (5) Warning: Byte sized operand/data truncated\n"
+     "{dir}/a.s09 (6) Error: Undefined symbol 'nowhere'\n"
+     "-- 3 error(s).\n2 warning(s).\n",
+     "{dir}/a.s09 (2) Error: Word sized operand/data truncated\n"
+     "{dir}/a.s09 (3) Error: Illegal mnemonic\n"
+     "{dir}/a.s09 (4) Warning: Old fashioned directive: 'LIST', use 'OPTION LIST' instead\n"
+     "{dir}/a.s09 (5) Warning: Byte sized operand/data truncated\n"
+     "{dir}/a.s09 (6) Error: Undefined symbol 'nowhere'\n"
+     "3 error(s).\n2 warning(s).\n",
+     {},
+     {"a.s19"}},
+    {"warnings hidden without -w",
+     {{"a.s09", " LIST\n FCB 256\n"}},
+     {"a.s09"},
+     0,
+     "-- No errors.\n",
+     "No errors.\n",
+     {"a.s19"},
+     {}},
+    {"options after the file are ignored", {{"a.s09", clean}}, {"a.s09", "-L"}, 0, "-- No errors.\n", "No errors.\n", {"a.s19"}, {"a.lst"}},
+    {"unknown options",
+     {{"a.s09", clean}},
+     {"-x", "-Lx", "-C", "dspoff", "-Cdsnon", "a.s09"},
+     0,
+     "BRASM09: Unknown option 'x' is ignored.\n"
+     "BRASM09: Unknown option 'Lx' is ignored.\n"
+     "BRASM09: Unknown compatibility option -C 'dspoff' is ignored.\n"
+     "BRASM09: Unknown compatibility option -C 'dsnon' is ignored.\n"
+     "-- No errors.\n",
+     "No errors.\n",
+     {"a.s19"},
+     {}},
+    {"nocase joined and separate",
+     {{"a.s09", "abc NOP\nABC NOP\n"}},
+     {"-Cnocase", "a.s09"},
+     2,
+     "{dir}/a.s09 (1) Error: Multiple definition\n{dir}/a.s09 (2) Error: Multiple definition\n-- 2 error(s).\n",
+     "{dir}/a.s09 (1) Error: Multiple definition\n{dir}/a.s09 (2) Error: Multiple definition\n2 error(s).\n",
+     {},
+     {"a.s19"}},
+    {"-C with the word as the next argument",
+     {{"a.s09", "abc NOP\nABC NOP\n"}},
+     {"-C", "nocase", "a.s09"},
+     2,
+     "{dir}/a.s09 (1) Error: Multiple definition\n{dir}/a.s09 (2) Error: Multiple definition\n-- 2 error(s).\n",
+     "{dir}/a.s09 (1) Error: Multiple definition\n{dir}/a.s09 (2) Error: Multiple definition\n2 error(s).\n",
+     {},
+     {"a.s19"}},
+    {"-D defines a symbol the source tests",
+     {{"a.s09", "#ifdef FAST\n FCB FAST\n#else\n FOO\n#endif\n"}},
+     {"-D", "FAST", "-S", "a.s09"},
+     0,
+     "\n--\tSYMBOL TABLE:\n--\tVALUE   \tSYMBOL \n\t0000\tFAST\n-- No errors.\n",
+     "No errors.\n",
+     {"a.s19"},
+     {}},
+    {"-D clashes with an EQU",
+     {{"a.s09", " NOP\nFAST EQU 3\n"}},
+     {"-DFAST", "a.s09"},
+     1,
+     "{dir}/a.s09 (2) Error: symbol 'FAST' previously defined at line 1\n-- 1 error(s).\n",
+     "{dir}/a.s09 (2) Error: symbol 'FAST' previously defined at line 1\n1 error(s).\n",
+     {},
+     {"a.s19"}},
+    {"source cannot be opened", {}, {"nothere.s09"}, 1, "BRASM09: Can't open 'nothere.s09'\n", "", {}, {"nothere.s19"}},
+    {"option value missing", {}, {"-o"}, 1, "BRASM09: Option '-o' needs a value\n", "BRASM09: Option '-o' needs a value\n", {}, {}},
+    {"fatal error removes the S-record file",
+     {{"a.s09", " NOP\n USE \"missing.inc\"\n"}, {"a.s19", "S9030000FC\n"}},
+     {"a.s09"},
+     1,
+     "{dir}/a.s09 (2)Fatal error: File 'missing.inc' not found\n",
+     "",
+     {},
+     {"a.s19"}},
+    {"output name, listing and C array under its title",
+     {{"a.s09", clean}},
+     {"-L", "-A", "-o", "out/prog.s19", "a.s09"},
+     0,
+     "-- No errors.\n",
+     "No errors.\n",
+     {"out/prog.s19", "prog.lst", "prog_cout.c"},
+     {"a.s19", "a.lst"}},
+};
+
+class Driver : public ::testing::TestWithParam<DriverCase> {};
+
+TEST_P(Driver, StreamsStatusAndFiles)
+{
+    const DriverCase& c = GetParam();
+    Scratch s(std::string("driver-") + std::to_string(&c - &cases[0]));
+    for (const auto& f : c.files)
+        s.write(f.first, f.second);
+    if (c.name == std::string("output name, listing and C array under its title"))
+        s.write("out/.keep", "");
+    RunResult r = s.run("brasm09", c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, expand(c.out, s.dir()));
+    EXPECT_EQ(r.err, expand(c.err, s.dir()));
+    for (const std::string& f : c.present)
+        EXPECT_TRUE(s.exists(f)) << f;
+    for (const std::string& f : c.absent)
+        EXPECT_FALSE(s.exists(f)) << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Brasm09, Driver, ::testing::ValuesIn(cases), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+});
+
+TEST(Brasm09Driver, HelpWithoutArguments)
+{
+    Scratch s("driver-help");
+    RunResult r = s.run("brasm09", {});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("BRASM09 - MC6809 Absolute crossassembler, Version 1.8.0\n", 0), 0u);
+    EXPECT_NE(r.out.find("BRASM09 creates a S-record format file named 'file.s19'\n"
+                         "from an assembly source file e.g. \"file.s09\"\n"
+                         "Usage: BRASM09 [ options ] file\n"
+                         "options: -L Create list file \"file.lst\"\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("         dsnon - Turn recognition of 'native' assembler directives ON\n"), std::string::npos);
+}
+
+// The error count is the status, but a status keeps 8 bits: 300 errors
+// still fail.
+TEST(Brasm09Driver, ManyErrorsStillFail)
+{
+    Scratch s("driver-many");
+    std::string src;
+    for (int i = 0; i < 300; ++i)
+        src += " FOO\n";
+    s.write("a.s09", src);
+    RunResult r = s.run("brasm09", {"a.s09"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("-- 300 error(s).\n"), std::string::npos);
+}
+
+TEST(Brasm09Driver, SymbolTableOverflowIsFatal)
+{
+    Scratch s("driver-overflow");
+    std::string src;
+    for (int i = 0; i < 40001; ++i)
+        src += "L" + std::to_string(i) + " NOP\n";
+    s.write("a.s09", src);
+    RunResult r = s.run("brasm09", {"a.s09"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, "(F1010) Symbol table overflow\nTerminated due to fatal error(s)\n");
+    EXPECT_FALSE(s.exists("a.s19"));
+}
+
+} // namespace
