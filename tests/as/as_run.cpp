@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -47,6 +48,16 @@ Scratch::Scratch(const std::string& name)
     std::string cmd = "rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "'";
     if (std::system(cmd.c_str()) != 0)
         std::abort();
+}
+
+Scratch Scratch::forCurrentTest()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '-')
+            c = '_';
+    return Scratch(name);
 }
 
 void Scratch::write(const std::string& file, const std::string& text) const

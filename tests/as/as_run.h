@@ -16,6 +16,9 @@ struct RunResult {
 class Scratch {
 public:
     explicit Scratch(const std::string& name);
+    // A directory named after the running test, so that tests run in
+    // parallel never share one.
+    static Scratch forCurrentTest();
     const std::string& dir() const { return dir_; }
     std::string path(const std::string& file) const { return dir_ + "/" + file; }
     void write(const std::string& file, const std::string& text) const;

@@ -137,7 +137,7 @@ class Assemble : public ::testing::TestWithParam<AsmCase> {};
 TEST_P(Assemble, SymbolsAndBytes)
 {
     const AsmCase& c = GetParam();
-    Scratch s(std::string("assemble-") + std::to_string(&c - &cases[0]));
+    Scratch s = Scratch::forCurrentTest();
     s.write("t.s09", c.source);
     for (const auto& f : c.files)
         s.write(f.first, f.second);

@@ -129,7 +129,7 @@ class Driver : public ::testing::TestWithParam<DriverCase> {};
 TEST_P(Driver, StreamsStatusAndFiles)
 {
     const DriverCase& c = GetParam();
-    Scratch s(std::string("driver-") + std::to_string(&c - &cases[0]));
+    Scratch s = Scratch::forCurrentTest();
     for (const auto& f : c.files)
         s.write(f.first, f.second);
     if (c.name == std::string("output name, listing and C array under its title"))

@@ -296,7 +296,7 @@ class Mc6809Bytes : public ::testing::TestWithParam<Encoding> {};
 
 TEST_P(Mc6809Bytes, ChosenEncoding)
 {
-    Scratch s("mc6809-bytes-" + std::to_string(&GetParam() - encodings));
+    Scratch s = Scratch::forCurrentTest();
     s.write("t.s09", std::string(" ORG $1000\n") + GetParam().source + "\n");
     RunResult r = s.run("brasm09", {"t.s09"});
     ASSERT_EQ(r.status, 0) << r.out;
