@@ -1,0 +1,54 @@
+// The core on its own, with a minimal target whose token reader is the
+// core's generic one (as a target that knows only register names uses it):
+// numbers, character constants, the location counter and symbol halves.
+#include "as_core.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int nameScan()
+{
+    char c = *Col_Ptr;
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'))
+        return 0;
+    int n = 0;
+    while (n < 127 && (isalnum(static_cast<unsigned char>(*Col_Ptr)) || *Col_Ptr == '_'))
+        yytext[n++] = *Col_Ptr++;
+    yytext[n] = 0;
+    return 1;
+}
+
+const AsBackEnd generic = {
+    "TEST", "none", "0", ".s", 0, nullptr, 4, 4, 2, 0, false, false, 0,
+    [](AsMnemonic*) { return 0; },
+    []() { return 0; },
+    [](int) { return lex(); },
+    nameScan,
+    [](int c) { return c == ';' ? 1 : 0; },
+    nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+TEST(AsCoreGenericLexer, Values)
+{
+    backend = &generic;
+    Pass2 = 0;
+    init_as_symbol_table();
+    putsym("addr", 0x12345678, 1, SYM_DEFINED, 0);
+    dotLC = 0x100;
+    const struct {
+        const char* text;
+        int32_t value;
+    } rows[] = {
+        {"$FF", 255}, {"@17", 15}, {"%101", 5}, {"0x1F", 31}, {"0b101", 5}, {"101B", 5},
+        {"'A'", 65}, {"'\\t'", 9}, {"'\\\\'", '\\'}, {"*", 0x100}, {"*+2", 0x102}, {"**2", 0x200},
+        {".", 0x100}, {"10%3", 1}, {"10%%4", 2}, {"addr@L", 0x5678}, {"addr@H", 0x1234},
+        {"addr@h+1", 0x1235}, {"-2*-3", 6}, {"!0", 1}, {"~0", -1}, {"10/0", 0}, {"10%0", 0},
+        {"2+3*4", 14}, {"1<<2+3", 7}, {"(1+2)*(3+4)", 21}, {"5-(-3)", 8}, {"3*5/2", 6},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(pevalexp(row.text), row.value) << row.text;
+    closesym();
+}
+
+} // namespace
