@@ -232,11 +232,10 @@ void init_as_include_stack() { include_stack.clear(); }
 
 void push_include(const char* directory)
 {
-    char* copy = new char[std::strlen(directory) + 1];
-    copyquotedopt(copy, std::strlen(directory) + 1, directory);
-    if (*copy)
-        include_stack.emplace_back(slashes(copy));
-    delete[] copy;
+    std::vector<char> copy(std::strlen(directory) + 1);
+    copyquotedopt(copy.data(), copy.size(), directory);
+    if (copy[0])
+        include_stack.emplace_back(slashes(copy.data()));
 }
 
 FileEntry* getCurrentFileInfo(int index)
