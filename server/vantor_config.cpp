@@ -1,0 +1,103 @@
+#include "vantor_config.h"
+
+#include "server_window_model.h"
+#include "vp_boardnames.h"
+#include "vplatform.h"
+
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+
+#include <string>
+
+namespace {
+
+VantorConfigFields fields{};
+std::string configPath;
+
+constexpr uint16_t defaultPort = 1234;
+
+} // namespace
+
+void vantorConfigBind(const VantorConfigFields& f) { fields = f; }
+
+const char* vantorConfigPath() { return configPath.c_str(); }
+
+void OpenConfig()
+{
+    wxStandardPaths& paths = wxStandardPaths::Get();
+    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    wxString folder = paths.GetUserConfigDir() + wxFileName::GetPathSeparator() + "Vexa";
+    // With the XDG layout the configuration directory itself may not exist
+    // yet (a fresh account), so the whole path is made.
+    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL))
+        return;
+    wxString file = folder + wxFileName::GetPathSeparator() + "Vantor" + ".config";
+    configPath = file.utf8_string();
+
+    auto* config = new wxFileConfig("Vexa", "Vantor", file, wxEmptyString, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+    wxConfigBase::Set(config);
+
+    vpSelectPlatformByType(vpTypeCairn);
+    if (fields.gdbPort)
+        *fields.gdbPort = defaultPort;
+    setExceptionHandling(2);
+    if (fields.loggingLevel)
+        *fields.loggingLevel = 1;
+
+    if (config->HasGroup("/Configuration/Settings") || config->HasEntry("/Configuration/Settings")) {
+        ConfigToCore();
+    } else {
+        config->Write("/Configuration/Settings", "Vantor");
+        CoreToConfig();
+    }
+}
+
+void ConfigToCore()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    wxString selected = config->Read("/Configuration/SelectedPlatform", wxEmptyString);
+    vPlatform* board = nullptr;
+    bool matched = false;
+    for (int type = 1; type <= 8 && !matched; ++type) {
+        const char* name = getPlatformConfigName(type);
+        if (name && selected == wxString::FromUTF8(name)) {
+            board = vpSelectPlatformByType(type);
+            matched = true;
+        }
+    }
+    if (!matched)
+        board = vpGetCurrentPlatformHandle();
+    if (!board)
+        return;
+    long value;
+    if (config->Read("/Configuration/gdbPort", &value) && fields.gdbPort)
+        *fields.gdbPort = static_cast<uint16_t>(value);
+    if (config->Read("/Configuration/pfBreakOnIRQ", &value))
+        setExceptionHandling(static_cast<int>(value));
+    if (config->Read("/Configuration/logginglevel", &value) && fields.loggingLevel)
+        *fields.loggingLevel = static_cast<int>(value);
+}
+
+void CoreToConfig()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    vPlatform* board = vpGetCurrentPlatformHandle();
+    if (!board)
+        return;
+    int32_t type = vpGetCurrentTargetPlatformType();
+    if (const char* name = getPlatformConfigName(type))
+        config->Write("/Configuration/SelectedPlatform", wxString::FromUTF8(name));
+    config->Write("/Configuration/pfBreakOnIRQ", static_cast<long>(getExceptionHandling()));
+    config->Write("/Configuration/logginglevel", static_cast<long>(fields.loggingLevel ? *fields.loggingLevel : 1));
+    uint16_t port = fields.gdbPort ? *fields.gdbPort : 0;
+    config->Write("/Configuration/gdbPort", static_cast<long>(port ? port : defaultPort));
+    config->Flush();
+}
+
+void CloseConfig() { CoreToConfig(); }
