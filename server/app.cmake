@@ -7,3 +7,19 @@ target_link_libraries(vantor_model PUBLIC vplatform)
 # The settings file; needs only the toolkit's base library.
 add_library(vantor_config STATIC vantor_config.cpp)
 target_link_libraries(vantor_config PUBLIC vantor_model vexa_wx)
+
+# The windows of the simulator program and the program itself need the GDB
+# server core.
+if(TARGET gdbserver)
+  include(${PROJECT_SOURCE_DIR}/cmake/embed.cmake)
+  add_library(vantor_gui STATIC
+    server_trace.cpp
+    gdb_inout_wx.cpp
+    options_dialog.cpp
+    server_window.cpp)
+  target_link_libraries(vantor_gui PUBLIC gdbserver vantor_config vudaz_gui vp_boardpictures vexa_wx)
+  vexa_embed_files(vantor_gui server_picture_data.h ${CMAKE_CURRENT_SOURCE_DIR}/pictures/vantor.png)
+
+  add_executable(vantor app.cpp)
+  target_link_libraries(vantor PRIVATE vantor_gui boards)
+endif()

@@ -2,14 +2,7 @@
 
 #include "vplatform.h"
 
-GdbLogDecision gdbLogDecide(GdbMessageLevel level, int threshold, int status)
-{
-    GdbLogDecision decision{};
-    decision.show = status != 0 || level >= threshold;
-    decision.drop = decision.show && level == gdbLevelFatal;
-    decision.raise = status != 0;
-    return decision;
-}
+#include <cstdlib>
 
 ServerStatusText serverStatusText(int server_state)
 {
@@ -42,4 +35,10 @@ void setExceptionHandling(int mode)
 {
     if (vPlatform* board = vpGetCurrentPlatformHandle())
         board->catch_mode = static_cast<uint8_t>(mode);
+}
+
+uint16_t settingsPortFromText(const char* text)
+{
+    unsigned long number = std::strtoul(text ? text : "", nullptr, 10);
+    return static_cast<uint16_t>(number & 0xFFFF);
 }

@@ -3,42 +3,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(LogThreshold, LevelsAgainstThresholds)
-{
-    struct Row {
-        int level, threshold, status;
-        bool show, drop, raise;
-    };
-    const Row rows[] = {
-        // verbose threshold shows everything
-        {0, 0, 0, true, false, false},
-        {1, 0, 0, true, false, false},
-        // moderate hides only verbose
-        {0, 1, 0, false, false, false},
-        {1, 1, 0, true, false, false},
-        {3, 1, 0, true, false, false},
-        // off still shows errors
-        {0, 3, 0, false, false, false},
-        {1, 3, 0, false, false, false},
-        {3, 3, 0, true, false, false},
-        // fatal asks for the drop wherever it is shown
-        {4, 3, 0, true, true, false},
-        {4, 0, 0, true, true, false},
-        // a status shows the message at every threshold and raises the window
-        {0, 3, 1, true, false, true},
-        {0, 1, -5, true, false, true},
-        // an out-of-range threshold filters by the same comparison
-        {4, 5, 0, false, false, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "level " << row.level << " threshold " << row.threshold << " status " << row.status);
-        GdbLogDecision d = gdbLogDecide(row.level, row.threshold, row.status);
-        EXPECT_EQ(d.show, row.show);
-        EXPECT_EQ(d.drop, row.drop);
-        EXPECT_EQ(d.raise, row.raise);
-    }
-}
-
 TEST(StatusBar, ServerAndTargetTexts)
 {
     struct Row {
@@ -84,4 +48,18 @@ TEST(ExceptionMode, BelongsToTheSelectedBoard)
     vpSelectPlatformByType(vpTypeCairn);
     EXPECT_EQ(getExceptionHandling(), 2);
     fake_boards::stop();
+}
+
+TEST(SettingsDialog, PortFieldText)
+{
+    struct Row {
+        const char* text;
+        uint16_t port;
+    };
+    const Row rows[] = {
+        {"4000", 4000}, {"12ab", 12}, {"-1", 65535}, {"0", 0},   {"", 0},
+        {"abc", 0},     {" 77", 77},  {"65536", 0},  {"70000", 4464},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(settingsPortFromText(row.text), row.port) << row.text;
 }

@@ -1,0 +1,129 @@
+#include "gui_test.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+void pumpEvents(int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(10);
+    }
+}
+
+namespace {
+
+wxImage grab(wxWindow* window, bool whole)
+{
+    wxPoint origin = whole ? window->GetScreenPosition() : window->ClientToScreen(wxPoint(0, 0));
+    wxSize size = whole ? window->GetSize() : window->GetClientSize();
+    wxBitmap bitmap(size);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    }
+    return bitmap.ConvertToImage();
+}
+
+} // namespace
+
+wxImage captureClientArea(wxWindow* window, bool whole)
+{
+    window->Raise();
+    window->Refresh();
+    window->Update();
+    pumpEvents();
+    // The display server maps and exposes a new window in its own time: give
+    // it a few seconds before taking what is there.
+    wxImage image = grab(window, whole);
+    for (int attempt = 0; attempt < 50 && distinctColours(image) <= 1; ++attempt) {
+        pumpEvents(10);
+        window->Refresh();
+        window->Update();
+        image = grab(window, whole);
+    }
+    return image;
+}
+
+std::string saveScreenshot(const wxImage& image, const std::string& name)
+{
+    fs::path dir = fs::path(VEXA_BINARY_DIR) / "test-artifacts" / "screenshots";
+    fs::create_directories(dir);
+    fs::path file = dir / (name + ".png");
+    image.SaveFile(file.string(), wxBITMAP_TYPE_PNG);
+    return file.string();
+}
+
+int distinctColours(const wxImage& image)
+{
+    std::set<uint32_t> colours;
+    const unsigned char* data = image.GetData();
+    size_t pixels = static_cast<size_t>(image.GetWidth()) * image.GetHeight();
+    for (size_t i = 0; i < pixels && colours.size() < 1000; ++i)
+        colours.insert(data[3 * i] << 16 | data[3 * i + 1] << 8 | data[3 * i + 2]);
+    return static_cast<int>(colours.size());
+}
+
+std::string useTemporaryHome()
+{
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    fs::path home = fs::temp_directory_path() /
+                    ("vantor-gui-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    fs::remove_all(home);
+    fs::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    return home.string();
+}
+
+namespace {
+
+class TestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(TestApp);
+
+int main(int argc, char** argv)
+{
+    // An assertion dialog would wait forever for a click.
+    wxSetAssertHandler(nullptr);
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (at build time) needs no display.
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    wxApp::SetInstance(new TestApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "no display for the GUI tests\n");
+        return 1;
+    }
+    wxInitAllImageHandlers();
+    // Events are dispatched by hand (pumpEvents) through an active loop.
+    wxEventLoop loop;
+    wxEventLoopBase::SetActive(&loop);
+    int result = RUN_ALL_TESTS();
+    wxEventLoopBase::SetActive(nullptr);
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}

@@ -1,0 +1,25 @@
+// Helpers for tests that create real windows (run under a display, Xvfb in
+// CI): a started toolkit, event pumping, and screenshots kept as artefacts.
+#pragma once
+
+#include <wx/image.h>
+#include <wx/window.h>
+
+#include <string>
+
+// Processes pending events for a while so that windows get mapped and painted.
+void pumpEvents(int rounds = 20);
+
+// The client area (or the whole window with its menus and status bar) of a
+// shown window as it appears on the screen.
+wxImage captureClientArea(wxWindow* window, bool whole = false);
+
+// Saves the image under <build>/test-artifacts/screenshots/<name>.png and
+// returns the path.
+std::string saveScreenshot(const wxImage& image, const std::string& name);
+
+// Number of distinct colours in the image (a window that drew nothing has one).
+int distinctColours(const wxImage& image);
+
+// A fresh home directory for the test (settings go below it).
+std::string useTemporaryHome();

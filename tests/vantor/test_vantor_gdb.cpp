@@ -1,0 +1,129 @@
+// gdb-multiarch against the real simulator, for each board it knows that
+// this build has (Skerry, Brae, Cairn). Boards that have not been built yet
+// are skipped.
+#include "board_table.h"
+#include "vantor_process.h"
+#include "vplatform.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GdbBoard {
+    int type;
+    const char* settings_name;
+    const char* architecture; // gdb's name
+    const char* pc_register;
+};
+
+const GdbBoard gdbBoards[] = {
+    {vpTypeSkerry, "SKERRY", "m68k", "pc"},
+    {vpTypeBrae, "BRAE", "m68k:cpu32", "pc"},
+    {vpTypeCairn, "CAIRN", "armv7e-m", "pc"},
+};
+
+void PrintTo(const GdbBoard& board, std::ostream* out) { *out << board.settings_name; }
+
+bool boardBuilt(int type)
+{
+    vpInstallSimulatorBoards();
+    vpStartPlatform();
+    bool built = vpSelectPlatformByType(type) != nullptr;
+    vpStopPlatform();
+    vpSelectPlatform(0);
+    return built;
+}
+
+// Runs gdb-multiarch in batch mode on a command file; its output, or "" when
+// it did not end within the time limit.
+std::string runGdb(const std::string& commands, const std::string& dir)
+{
+    std::string script = dir + "/commands.gdb", output = dir + "/gdb.out";
+    std::ofstream(script) << commands;
+    std::vector<std::string> args{"gdb-multiarch", "-nx", "-batch", "-x", script};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid;
+    int rc = posix_spawnp(&pid, "gdb-multiarch", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return "";
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (::waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return "";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::ifstream in(output);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool haveGdb() { return std::system("gdb-multiarch --version >/dev/null 2>&1") == 0; }
+
+class GdbMultiarch : public testing::TestWithParam<GdbBoard> {};
+
+} // namespace
+
+TEST_P(GdbMultiarch, ConnectsReadsStepsAndDetaches)
+{
+    const GdbBoard& board = GetParam();
+    if (!boardBuilt(board.type))
+        GTEST_SKIP() << board.settings_name << " is not built yet";
+    if (!haveGdb())
+        GTEST_SKIP() << "gdb-multiarch is not installed";
+
+    std::string home = (fs::temp_directory_path() / ("vantor-gdb-" + std::to_string(::getpid()) + "-" +
+                                                      board.settings_name)).string();
+    fs::remove_all(home);
+    unsigned short port = freeLoopbackPort();
+    VantorProcess vantor(home);
+    vantor.writeSettings(std::string("[Configuration]\nSettings=Vantor\nSelectedPlatform=") + board.settings_name +
+                         "\ngdbPort=" + std::to_string(port) + "\n");
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+
+    std::string output = runGdb(std::string("set architecture ") + board.architecture + "\n" +
+                                    "target remote 127.0.0.1:" + std::to_string(port) + "\n" +
+                                    "info registers\n"
+                                    "x/4xw $" + board.pc_register + "\n"
+                                    "stepi\n"
+                                    "monitor help\n"
+                                    "detach\n",
+                                home);
+    EXPECT_NE(output.find("Remote debugging using"), std::string::npos) << output;
+    EXPECT_NE(output.find(board.pc_register), std::string::npos) << output;
+    EXPECT_NE(output.find("Detaching from program"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Remote connection closed"), std::string::npos) << output;
+    EXPECT_EQ(vantor.stop(), 0);
+    fs::remove_all(home);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, GdbMultiarch, testing::ValuesIn(gdbBoards),
+                         [](const testing::TestParamInfo<GdbBoard>& info) { return std::string(info.param.settings_name); });

@@ -1,0 +1,180 @@
+// The real simulator program under a display: one GDB client at a time, a
+// dropped client halts the target, settings survive a restart, and the
+// command line takes the old server's options and refuses anything else.
+#include "rsp_client.h"
+#include "vantor_process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Program : public testing::Test {
+protected:
+    std::string home;
+    unsigned short port = 0;
+
+    void SetUp() override
+    {
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        home = (fs::temp_directory_path() / ("vantor-program-" + std::to_string(::getpid()) + "-" + info->name())).string();
+        fs::remove_all(home);
+        port = freeLoopbackPort();
+    }
+    void TearDown() override { fs::remove_all(home); }
+
+    std::string holmSettings(const std::string& extra = "") const
+    {
+        return "[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\ngdbPort=" + std::to_string(port) + "\n" +
+               extra;
+    }
+    std::string listening() const { return "status|Listening @localhost:" + std::to_string(port) + "|"; }
+
+    static std::string hex(const std::string& text)
+    {
+        std::string out;
+        char digits[3];
+        for (unsigned char c : text) {
+            std::snprintf(digits, sizeof digits, "%02x", c);
+            out += digits;
+        }
+        return out;
+    }
+};
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+} // namespace
+
+TEST_F(Program, ServesOneClientAtATime)
+{
+    VantorProcess vantor(home);
+    vantor.writeSettings(holmSettings("logginglevel=0\n"));
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine("title|Vexa GDB-Vantor (Holm/MC6809)"));
+    ASSERT_TRUE(vantor.waitForLine(listening())) << vantor.errors();
+    EXPECT_TRUE(vantor.waitForLog("127.0.0.1"));
+
+    auto first = std::make_unique<RspClient>();
+    ASSERT_TRUE(first->connectTo(port));
+    ASSERT_TRUE(first->sendPacket("qSupported:multiprocess+"));
+    ASSERT_TRUE(first->readAck());
+    EXPECT_NE(first->readReply().find("PacketSize="), std::string::npos);
+    EXPECT_TRUE(vantor.waitFor([](const std::string& l) { return startsWith(l, "status|Client @localhost:"); }));
+    EXPECT_TRUE(vantor.waitForLog("New client connection from localhost:"));
+
+    // A second client is closed at once; the first keeps working.
+    RspClient second;
+    ASSERT_TRUE(second.connectTo(port));
+    EXPECT_EQ(second.readByte(), -1);
+    EXPECT_TRUE(vantor.waitForLog("Client connection while busy - rejected"));
+    ASSERT_TRUE(first->sendPacket("?"));
+    ASSERT_TRUE(first->readAck());
+    EXPECT_EQ(first->readReply().substr(0, 1), "T");
+
+    // Run, then drop the client: the target halts and the server listens again.
+    ASSERT_TRUE(first->sendPacket("c"));
+    ASSERT_TRUE(first->readAck());
+    EXPECT_TRUE(vantor.waitFor([](const std::string& l) { return startsWith(l, "status|Client @") && l.size() > 8 &&
+                                                                  l.compare(l.size() - 8, 8, "|Running") == 0; }));
+    size_t before = vantor.trace().size();
+    first.reset();
+    EXPECT_TRUE(vantor.waitForLog("Dropped connection"));
+    EXPECT_TRUE(vantor.waitFor([&](const std::string&) {
+        std::vector<std::string> lines = vantor.trace();
+        bool halted = false, listens = false;
+        for (size_t i = before; i < lines.size(); ++i) {
+            halted = halted || lines[i].find("Target Halt") != std::string::npos;
+            listens = listens || lines[i] == listening();
+        }
+        return halted && listens;
+    }));
+
+    {
+        RspClient third;
+        ASSERT_TRUE(third.connectTo(port));
+        ASSERT_TRUE(third.sendPacket("?"));
+        ASSERT_TRUE(third.readAck());
+        EXPECT_EQ(third.readReply().substr(0, 1), "T");
+    }
+
+    EXPECT_EQ(vantor.stop(), 0) << vantor.errors();
+}
+
+TEST_F(Program, SettingsWrittenAtExitAreReadAtTheNextStart)
+{
+    VantorProcess vantor(home);
+    vantor.writeSettings(holmSettings());
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine(listening())) << vantor.errors();
+    {
+        // The client switches the Holm board to catch every exception.
+        RspClient client;
+        ASSERT_TRUE(client.connectTo(port));
+        ASSERT_TRUE(client.sendPacket("qRcmd," + hex("misc") + ",irqbreak"));
+        ASSERT_TRUE(client.readAck());
+        EXPECT_EQ(client.readReply(), "OK");
+    }
+    ASSERT_TRUE(vantor.waitForLog("Dropped connection"));
+    ASSERT_EQ(vantor.stop(), 0) << vantor.errors();
+    const std::string written = "[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\ngdbPort=" + std::to_string(port) +
+                                "\npfBreakOnIRQ=2\nlogginglevel=1\n";
+    EXPECT_EQ(vantor.readSettings(), written);
+
+    // The next run reads them: the same port, and the catch mode written back unchanged.
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine(listening())) << vantor.errors();
+    ASSERT_EQ(vantor.stop(), 0);
+    EXPECT_EQ(vantor.readSettings(), written);
+}
+
+TEST_F(Program, AcceptsAndIgnoresTheOldServersOptions)
+{
+    VantorProcess vantor(home);
+    vantor.writeSettings(holmSettings());
+    ASSERT_TRUE(vantor.start({"-port=4000", "-device", "MCF51CN128", "-trim=243", "-exitOnClose", "-bdm=1",
+                              "-requiredBdm=2", "-erase=Mass", "-nvloc=FFAF", "-power=100,200", "-reset=10,10,10",
+                              "-security=image", "-speed=4000", "-vdd=3V3"}));
+    EXPECT_TRUE(vantor.waitForLine(listening())) << vantor.errors();
+    {
+        // Dropping the client does not end the program despite -exitOnClose.
+        RspClient client;
+        ASSERT_TRUE(client.connectTo(port));
+        ASSERT_TRUE(client.sendPacket("?"));
+        ASSERT_TRUE(client.readAck());
+        client.readReply();
+    }
+    EXPECT_TRUE(vantor.waitForLog("Dropped connection"));
+    {
+        RspClient again;
+        EXPECT_TRUE(again.connectTo(port));
+    }
+    EXPECT_EQ(vantor.stop(), 0);
+}
+
+TEST_F(Program, RefusesOtherArgumentsWithoutAWindow)
+{
+    const std::vector<std::vector<std::string>> refused = {
+        {"-h"}, {"--help"}, {"-port"}, {"/port=1234"}, {"program.s19"}, {"--port=1234"}, {"-unknown"},
+    };
+    for (const auto& arguments : refused) {
+        SCOPED_TRACE(arguments[0]);
+        VantorProcess vantor(home);
+        vantor.writeSettings(holmSettings());
+        ASSERT_TRUE(vantor.start(arguments));
+        int status = vantor.waitForExit();
+        EXPECT_NE(status, 0);
+        EXPECT_NE(status, -1); // ended by itself
+        std::string errors = vantor.errors();
+        EXPECT_NE(errors.find("Pirn GDB Server"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("-exitOnClose"), std::string::npos);
+        EXPECT_NE(errors.find("This will start the server on localhost:1234"), std::string::npos);
+        EXPECT_TRUE(vantor.trace().empty()); // no window, no server
+    }
+}

@@ -1,0 +1,172 @@
+#include "vantor_process.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+VantorProcess::VantorProcess(const std::string& home)
+    : home_(home), traceFile_(home + "/trace.txt"), errorFile_(home + "/stderr.txt")
+{
+    fs::create_directories(home_);
+}
+
+VantorProcess::~VantorProcess()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool VantorProcess::start(const std::vector<std::string>& arguments)
+{
+    fs::remove(traceFile_);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+            entry.rfind("VANTOR_TEST_TRACE=", 0) == 0)
+            continue;
+        env.push_back(entry);
+    }
+    env.push_back("HOME=" + home_);
+    env.push_back("VANTOR_TEST_TRACE=" + traceFile_);
+    env.push_back("NO_AT_BRIDGE=1");
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::string program = std::string(VEXA_BINARY_DIR) + "/bin/vantor";
+    std::vector<std::string> args{program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        pid_ = -1;
+    return rc == 0;
+}
+
+int VantorProcess::waitForExit(int seconds)
+{
+    if (pid_ <= 0)
+        return -1;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    return -1;
+}
+
+int VantorProcess::stop()
+{
+    if (pid_ <= 0)
+        return -1;
+    ::kill(pid_, SIGTERM);
+    return waitForExit();
+}
+
+std::vector<std::string> VantorProcess::trace() const
+{
+    std::vector<std::string> lines;
+    std::istringstream in(readFile(traceFile_));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool VantorProcess::waitFor(const std::function<bool(const std::string&)>& test, int seconds)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    do {
+        for (const std::string& line : trace())
+            if (test(line))
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+bool VantorProcess::waitForLine(const std::string& wanted, int seconds)
+{
+    return waitFor([&](const std::string& line) { return line == wanted; }, seconds);
+}
+
+bool VantorProcess::waitForLog(const std::string& part, int seconds)
+{
+    return waitFor([&](const std::string& line) { return line.rfind("log|", 0) == 0 && line.find(part) != std::string::npos; },
+                   seconds);
+}
+
+std::string VantorProcess::errors() const { return readFile(errorFile_); }
+
+std::string VantorProcess::settingsPath() const { return home_ + "/.config/Vexa/Vantor.config"; }
+
+void VantorProcess::writeSettings(const std::string& text) const
+{
+    fs::create_directories(fs::path(settingsPath()).parent_path());
+    std::ofstream(settingsPath()) << text;
+}
+
+std::string VantorProcess::readSettings() const { return readFile(settingsPath()); }
+
+unsigned short freeLoopbackPort()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}

@@ -1,0 +1,43 @@
+// The real simulator program, started for a test: its own home directory
+// (settings), display from the environment, a trace file of what its main
+// window shows (VANTOR_TEST_TRACE), stderr kept in a file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class VantorProcess {
+public:
+    explicit VantorProcess(const std::string& home);
+    ~VantorProcess();
+
+    bool start(const std::vector<std::string>& arguments = {});
+    // Asks the program to end (a close that cannot be refused) and waits.
+    // Returns the exit status, or -1 when it had to be killed.
+    int stop();
+    // Waits for the program to end by itself; -1 when it did not (then killed).
+    int waitForExit(int seconds = 30);
+
+    // Waits until a trace line satisfies the test (each line "kind|text").
+    bool waitFor(const std::function<bool(const std::string&)>& test, int seconds = 30);
+    bool waitForLine(const std::string& line, int seconds = 30);
+    bool waitForLog(const std::string& part, int seconds = 30);
+    std::vector<std::string> trace() const;
+    std::string errors() const;
+
+    std::string settingsPath() const;
+    void writeSettings(const std::string& text) const;
+    std::string readSettings() const;
+
+private:
+    std::string home_;
+    std::string traceFile_;
+    std::string errorFile_;
+    pid_t pid_ = -1;
+};
+
+// A TCP port of the loopback address that nobody listens on right now.
+unsigned short freeLoopbackPort();

@@ -1,0 +1,16 @@
+// A text control that shows one number. The simulator uses its two-decimal
+// form (the cycle counter's clock); the IDE's memory view its hexadecimal form.
+#pragma once
+
+#include <wx/textctrl.h>
+
+class NumberTextEditCtrl : public wxTextCtrl {
+public:
+    NumberTextEditCtrl(wxWindow* parent, wxWindowID id, const wxString& value = wxEmptyString,
+                       const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0)
+        : wxTextCtrl(parent, id, value, pos, size, style)
+    {
+    }
+    // The value with two decimals ("%.2f"), set without a text-changed event.
+    void SetDoubleValue(float value);
+};
