@@ -36,19 +36,19 @@ namespace {
 // Options of an older server, accepted so that existing start scripts keep
 // working, and ignored: the settings file decides port and board.
 const wxCmdLineEntryDesc g_cmdLineDesc[] = {
-    {wxCMD_LINE_OPTION, "bdm", nullptr, wxTRANSLATE("Serial number of preferred BDM to use")},
-    {wxCMD_LINE_OPTION, "requiredBdm", nullptr, wxTRANSLATE("Serial number of required BDM to use")},
-    {wxCMD_LINE_OPTION, "device", nullptr, wxTRANSLATE("Target device e.g. MCF51CN128")},
-    {wxCMD_LINE_OPTION, "erase", nullptr, wxTRANSLATE("Erase method (Mass, All, Selective, None)")},
-    {wxCMD_LINE_SWITCH, "exitOnClose", nullptr, wxTRANSLATE("Exit Server when connection closed")},
-    {wxCMD_LINE_OPTION, "nvloc", nullptr, wxTRANSLATE("Trim non-volatile memory location (hex)")},
-    {wxCMD_LINE_OPTION, "power", nullptr, wxTRANSLATE("Power timing (off,recovery) 100-10000 ms")},
-    {wxCMD_LINE_OPTION, "port", nullptr, wxTRANSLATE("Server port # to use e.g. 1234")},
-    {wxCMD_LINE_OPTION, "reset", nullptr, wxTRANSLATE("Reset timing (active,release,recovery) 10-10000 ms")},
-    {wxCMD_LINE_OPTION, "security", nullptr, wxTRANSLATE("Device security (unsecured, image, smart)")},
-    {wxCMD_LINE_OPTION, "speed", nullptr, wxTRANSLATE("Interface speed (CFVx/Kinetis/DSC) kHz")},
-    {wxCMD_LINE_OPTION, "trim", nullptr, wxTRANSLATE("Trim internal clock to frequency (in kHz) e.g. 32.7")},
-    {wxCMD_LINE_OPTION, "vdd", nullptr, wxTRANSLATE("Supply Vdd to target (3V3 or 5V)")},
+    {wxCMD_LINE_OPTION, "bdm", nullptr, wxTRANSLATE("Serial number of preferred BDM to use"), wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "requiredBdm", nullptr, wxTRANSLATE("Serial number of required BDM to use"), wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "device", nullptr, wxTRANSLATE("Target device e.g. MCF51CN128"), wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "erase", nullptr, wxTRANSLATE("Erase method (Mass, All, Selective, None)"), wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_SWITCH, "exitOnClose", nullptr, wxTRANSLATE("Exit Server when connection closed"), wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_OPTION, "nvloc", nullptr, wxTRANSLATE("Trim non-volatile memory location (hex)"), wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "power", nullptr, wxTRANSLATE("Power timing (off,recovery) 100-10000 ms"), wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "port", nullptr, wxTRANSLATE("Server port # to use e.g. 1234"), wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "reset", nullptr, wxTRANSLATE("Reset timing (active,release,recovery) 10-10000 ms"), wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "security", nullptr, wxTRANSLATE("Device security (unsecured, image, smart)"), wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "speed", nullptr, wxTRANSLATE("Interface speed (CFVx/Kinetis/DSC) kHz"), wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "trim", nullptr, wxTRANSLATE("Trim internal clock to frequency (in kHz) e.g. 32.7"), wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "vdd", nullptr, wxTRANSLATE("Supply Vdd to target (3V3 or 5V)"), wxCMD_LINE_VAL_STRING, 0},
     wxCMD_LINE_DESC_END,
 };
 
