@@ -2,6 +2,8 @@
 
 #include "io_dialog.h"
 
+#include <wx/intl.h>
+#include <wx/menu.h>
 #include <wx/strconv.h>
 
 namespace {
@@ -26,6 +28,25 @@ int vudazLookOfCommand(int id)
     case ID_VUDAZ_VEXA: return vudazLookVexa;
     default: return -1;
     }
+}
+
+wxMenuBar* vudazVariantMenuBar()
+{
+    auto* variant = new wxMenu;
+    variant->AppendCheckItem(ID_VUDAZ_KVARN, _("Kvarn"));
+    variant->AppendCheckItem(ID_VUDAZ_LARK, _("Lark"));
+    variant->AppendCheckItem(ID_VUDAZ_VEXA, _("Vexa"));
+    auto* bar = new wxMenuBar;
+    bar->Append(variant, _("Variant"));
+    return bar;
+}
+
+void vudazCheckVariant(wxMenuBar* bar, int look)
+{
+    if (!bar || look < vudazLookKvarn || look > vudazLookVexa)
+        return;
+    for (int item = vudazLookKvarn; item <= vudazLookVexa; ++item)
+        bar->Check(ID_VUDAZ_KVARN + item, item == look);
 }
 
 void vudazRegisterWindowType(int32_t type, VudazWindowMaker maker)

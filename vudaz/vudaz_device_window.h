@@ -42,6 +42,15 @@ enum : int {
 // The look for a menu identifier (23354 to 23356), or -1.
 int vudazLookOfCommand(int id);
 
+class wxMenuBar;
+
+// The menu bar of a window with three looks: a menu "Variant" with the check
+// items "Kvarn", "Lark" and "Vexa" (23354 to 23356).
+wxMenuBar* vudazVariantMenuBar();
+// Checks the item of the look and unchecks the other two; a look outside 0 to
+// 2 changes nothing.
+void vudazCheckVariant(wxMenuBar* bar, int look);
+
 // Frame style of a device window: no resize border, no maximise box, stays on
 // top. The graphics display drops the minimise box; the console adds the
 // resize border and the maximise box.

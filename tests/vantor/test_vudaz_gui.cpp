@@ -18,6 +18,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 
 namespace {
@@ -293,6 +294,25 @@ TEST(CycleCounter, Screenshot)
     window->Destroy();
 }
 
+TEST(DeviceWindows, VariantMenuFollowsTheLook)
+{
+    wxFrame frame(nullptr, wxID_ANY, "looks");
+    wxMenuBar* bar = vudazVariantMenuBar();
+    frame.SetMenuBar(bar);
+    EXPECT_EQ(bar->GetMenuLabelText(0), "Variant");
+    vudazCheckVariant(bar, vudazLookLark);
+    EXPECT_FALSE(bar->IsChecked(ID_VUDAZ_KVARN));
+    EXPECT_TRUE(bar->IsChecked(ID_VUDAZ_LARK));
+    vudazCheckVariant(bar, 7); // no look: unchanged
+    EXPECT_TRUE(bar->IsChecked(ID_VUDAZ_LARK));
+    vudazCheckVariant(bar, vudazLookVexa);
+    EXPECT_FALSE(bar->IsChecked(ID_VUDAZ_LARK));
+    EXPECT_TRUE(bar->IsChecked(ID_VUDAZ_VEXA));
+    EXPECT_EQ(vudazLookOfCommand(ID_VUDAZ_KVARN), vudazLookKvarn);
+    EXPECT_EQ(vudazLookOfCommand(ID_VUDAZ_VEXA), vudazLookVexa);
+    EXPECT_EQ(vudazLookOfCommand(ID_VUDAZ_CLEAR), -1);
+}
+
 // ---- I/O setup dialog with a device window that follows the conventions ----------------
 
 namespace {
@@ -417,6 +437,18 @@ TEST_F(IoDialogTest, ConnectOnlyWithAFreePortAndADeviceType)
     EXPECT_EQ(dialog->bannerType, -1);
     select(dialog->deviceList, "04  7-segment display");
     EXPECT_TRUE(dialog->connectButton->IsEnabled());
+}
+
+TEST_F(IoDialogTest, ATypeWithoutAWindowConnectsNothing)
+{
+    ASSERT_EQ(dialog->Init(), 1);
+    select(dialog->portList, "Serial port 1, ACIA MC6850");
+    select(dialog->deviceList, "06  Console"); // no console window in this build
+    EXPECT_TRUE(dialog->connectButton->IsEnabled());
+    click(wxID_APPLY);
+    EXPECT_FALSE(dialog->connectButton->IsEnabled());
+    EXPECT_EQ(HasConnection(0xE028, 0x4), 0);
+    EXPECT_EQ(vudazAnyLink(), 0);
 }
 
 TEST_F(IoDialogTest, CancelClosesThisRunsWindowsAndOkKeepsThem)
