@@ -2,6 +2,7 @@
 // pictures, creates the main window, titles it after the selected board,
 // shows it and starts the GDB server; then runs the event loop.
 #include "board_table.h"
+#include "gdb_runcontrol.h"
 #include "server_window.h"
 #include "vudaz_device_window.h"
 #include "vudaz_pictures.h"
@@ -10,6 +11,7 @@
 #include <wx/cmdline.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/timer.h>
 
 #include <csignal>
 
@@ -53,9 +55,21 @@ const wxCmdLineEntryDesc g_cmdLineDesc[] = {
 };
 
 // A termination request from the session ends the program as a close that
-// cannot be refused: settings written, device windows closed.
+// cannot be refused: settings written, device windows closed. While a core
+// shows a message box in the middle of an instruction the board must stay, so
+// the close waits until the instruction is over.
 void onTerminate(int)
 {
+    if (gdbExecuting()) {
+        // Made once and kept to the end of the program.
+        static wxTimer* retry = nullptr;
+        if (!retry) {
+            retry = new wxTimer;
+            retry->Bind(wxEVT_TIMER, [](wxTimerEvent&) { onTerminate(SIGTERM); });
+        }
+        retry->StartOnce(100);
+        return;
+    }
     if (GdbServerWindow* window = GetServerWindow())
         window->Close(true);
     wxWakeUpIdle();
