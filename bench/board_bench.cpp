@@ -3,12 +3,13 @@
 // execute, post-instruction, cycle sum) with no device connected and an empty
 // breakpoint table, and prints the instructions per second.
 //
-//   board_bench BOARD PROGRAM (-n COUNT | -u ADDRESS) [-r REPEAT]
+//   board_bench BOARD PROGRAM [-n COUNT] [-u ADDRESS] [-r REPEAT]
 //
 // BOARD is a board name ("HOLM"), PROGRAM an S-record or ELF file. -n runs
 // COUNT instructions; -u runs until the program counter reaches ADDRESS (the
-// count printed lets the same program be timed on other simulators). -r
-// repeats the measurement and reports the best run.
+// count printed lets the same program be timed on other simulators); with
+// both, whichever comes first ends the run. -r repeats the measurement and
+// reports the best run.
 #include "board_table.h"
 #include "vp_breakpoints.h"
 #include "vplatform.h"
@@ -41,13 +42,25 @@ bool parseNumber(const char* text, uint64_t* value)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: board_bench BOARD PROGRAM (-n COUNT | -u ADDRESS) [-r REPEAT]\n");
+    std::fprintf(stderr, "usage: board_bench BOARD PROGRAM [-n COUNT] [-u ADDRESS] [-r REPEAT]\n");
     return 1;
 }
 
-// One timed run from a fresh restart. Returns the instructions executed; false
-// when the core stopped.
-bool runOnce(vPlatform* record, const char* program, uint32_t pcNumber, bool byCount, uint64_t limit, uint64_t* executed,
+uint64_t readPC(vPlatform* record, uint32_t pcNumber)
+{
+    uint64_t pc = 0;
+    record->regread(record, pcNumber, &pc);
+    return pc;
+}
+
+struct Limits {
+    bool haveCount = false, haveUntil = false;
+    uint64_t count = 0, until = 0;
+};
+
+// One timed run from a fresh load and restart: the instructions executed and
+// the time taken. False when the program cannot be loaded.
+bool runOnce(vPlatform* record, const char* program, uint32_t pcNumber, const Limits& limits, uint64_t* executed,
              double* seconds)
 {
     if (!vpLoadFile(program, 0))
@@ -56,11 +69,13 @@ bool runOnce(vPlatform* record, const char* program, uint32_t pcNumber, bool byC
     uint64_t count = 0;
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        uint64_t pc = 0;
-        record->regread(record, pcNumber, &pc);
-        if (byCount ? count == limit : pc == limit)
+        // The program counter is read only where a comparison needs it, as
+        // the run loop does.
+        if (limits.haveCount && count == limits.count)
             break;
-        if (record->goto_address != 0 && record->goto_address == pc)
+        if (limits.haveUntil && readPC(record, pcNumber) == limits.until)
+            break;
+        if (record->goto_address != 0 && record->goto_address == readPC(record, pcNumber))
             break;
         if (!record->ignore_breaks && atMemoryBreakpoint())
             break;
@@ -82,18 +97,21 @@ bool runOnce(vPlatform* record, const char* program, uint32_t pcNumber, bool byC
 
 int main(int argc, char** argv)
 {
-    if (argc < 4)
+    if (argc < 3)
         return usage();
     const char* boardName = argv[1];
     const char* program = argv[2];
-    bool byCount = false, haveLimit = false;
-    uint64_t limit = 0, repeat = 1;
+    Limits limits;
+    uint64_t repeat = 1;
     for (int i = 3; i < argc; ++i) {
-        if ((std::strcmp(argv[i], "-n") == 0 || std::strcmp(argv[i], "-u") == 0) && i + 1 < argc) {
-            byCount = argv[i][1] == 'n';
-            if (!parseNumber(argv[++i], &limit))
+        if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc) {
+            if (!parseNumber(argv[++i], &limits.count))
                 return usage();
-            haveLimit = true;
+            limits.haveCount = true;
+        } else if (std::strcmp(argv[i], "-u") == 0 && i + 1 < argc) {
+            if (!parseNumber(argv[++i], &limits.until))
+                return usage();
+            limits.haveUntil = true;
         } else if (std::strcmp(argv[i], "-r") == 0 && i + 1 < argc) {
             if (!parseNumber(argv[++i], &repeat) || repeat == 0)
                 return usage();
@@ -101,7 +119,7 @@ int main(int argc, char** argv)
             return usage();
         }
     }
-    if (!haveLimit)
+    if (!limits.haveCount && !limits.haveUntil)
         return usage();
 
     vpInstallSimulatorBoards();
@@ -119,7 +137,7 @@ int main(int argc, char** argv)
     uint64_t executed = 0;
     for (uint64_t run = 0; run < repeat; ++run) {
         double seconds = 0;
-        if (!runOnce(record, program, static_cast<uint32_t>(pcNumber), byCount, limit, &executed, &seconds)) {
+        if (!runOnce(record, program, static_cast<uint32_t>(pcNumber), limits, &executed, &seconds)) {
             std::fprintf(stderr, "board_bench: cannot load \"%s\"\n", program);
             vpStopPlatform();
             return 1;

@@ -1,4 +1,5 @@
 # Board benchmark: instructions per second through the run loop's step.
-#   board_bench HOLM bench/programs/holm_loop.s19 -n 100000000
+#   board_bench HOLM bench/programs/holm_loop.s19 -n 100000000 -r 3
+# (holm_loop.s09 is its source for brasm09)
 add_executable(board_bench ${CMAKE_CURRENT_LIST_DIR}/board_bench.cpp)
 target_link_libraries(board_bench PRIVATE boards)
