@@ -12,6 +12,7 @@
 // reports the best run.
 #include "board_table.h"
 #include "vp_breakpoints.h"
+#include "vp_host.h"
 #include "vplatform.h"
 
 #include <chrono>
@@ -21,17 +22,6 @@
 #include <cstring>
 
 namespace {
-
-int pcRegister(vpPlatformType type)
-{
-    switch (type) {
-    case vpTypeCairn: return 15;
-    case vpTypeHolm: case vpTypeTarn: return 4;
-    case vpTypeFell: return 3;
-    case vpTypeSkerry: case vpTypeBrae: return 17;
-    default: return -1;
-    }
-}
 
 bool parseNumber(const char* text, uint64_t* value)
 {
@@ -126,7 +116,7 @@ int main(int argc, char** argv)
     vpStartPlatform();
     initBreakpoints();
     vPlatform* record = vpSelectPlatformByName(boardName);
-    const int pcNumber = record ? pcRegister(record->platform_type) : -1;
+    const int pcNumber = record ? vpPCRegister(record->platform_type) : -1;
     if (!record || pcNumber < 0) {
         std::fprintf(stderr, "board_bench: no board named \"%s\"\n", boardName);
         vpStopPlatform();

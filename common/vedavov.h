@@ -118,6 +118,8 @@ int32_t namecomparei(const char* first, const char* second);
 // binary. A leading "-" negates. The number ends at a blank byte or ":".
 // No digits at all give 0 with success. The value wraps modulo 2^32.
 int32_t base_to_number(const char* text, int32_t* value, int32_t base);
+// The value of a hexadecimal digit of either case, -1 for any other character.
+int hexdigitvalue(int character);
 // Base from the first characters: "$" hex, "0x" hex, "-" or a digit decimal.
 int32_t ascii_to_number(const char* text, int32_t* value);
 // The lowest width bits (1 to 32; 0 or more than 32 means 32) as "1" and "0",

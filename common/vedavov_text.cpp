@@ -154,6 +154,17 @@ int32_t namecomparei(const char* first, const char* second)
     }
 }
 
+int hexdigitvalue(int character)
+{
+    if (character >= '0' && character <= '9')
+        return character - '0';
+    if (character >= 'a' && character <= 'f')
+        return character - 'a' + 10;
+    if (character >= 'A' && character <= 'F')
+        return character - 'A' + 10;
+    return -1;
+}
+
 int32_t base_to_number(const char* text, int32_t* value, int32_t base)
 {
     if (!text || !*text)
@@ -176,18 +187,10 @@ int32_t base_to_number(const char* text, int32_t* value, int32_t base)
     }
     uint32_t result = 0;
     for (; !isblanc(*p) && *p != ':'; ++p) {
-        int c = static_cast<unsigned char>(*p);
-        uint32_t digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<uint32_t>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<uint32_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<uint32_t>(c - 'A' + 10);
-        else
+        const int value = hexdigitvalue(static_cast<unsigned char>(*p));
+        if (value < 0 || static_cast<uint32_t>(value) >= radix)
             return -1;
-        if (digit >= radix)
-            return -1;
+        const uint32_t digit = static_cast<uint32_t>(value);
         result = result * radix + digit;
     }
     if (negative)

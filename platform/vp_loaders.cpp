@@ -15,17 +15,6 @@
 
 namespace {
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The bytes of one record after "Sn": count, address, data and checksum.
 // False when a character is not hexadecimal, the count does not match the
 // line or the checksum is wrong.
@@ -38,8 +27,8 @@ bool decodeRecord(const std::string& line, std::vector<uint8_t>& bytes)
         return false;
     bytes.clear();
     for (size_t i = 2; i < end; i += 2) {
-        int hi = hexDigit(line[i]);
-        int lo = hexDigit(line[i + 1]);
+        int hi = hexdigitvalue(line[i]);
+        int lo = hexdigitvalue(line[i + 1]);
         if (hi < 0 || lo < 0)
             return false;
         bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));

@@ -1,4 +1,5 @@
 #include "gdb_command.h"
+#include "gdb_reply.h"
 #include "gdb_registers.h"
 #include "gdb_runcontrol.h"
 #include "gdb_server.h"
@@ -6,6 +7,7 @@
 
 #include "vp_breakpoints.h"
 #include "vp_host.h"
+#include "vedavov.h"
 #include "vplatform.h"
 
 #include <cinttypes>
@@ -17,25 +19,6 @@ GdbInOut* gdbInOut = nullptr;
 namespace {
 
 int32_t ignoringSink(const char*, GdbMessageLevel, int32_t) { return -1; }
-
-int hexValue(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
-
-void reply(const char* text)
-{
-    if (gdbInOut)
-        gdbInOut->sendGdbString(text, -1);
-}
 
 void replyHex(const uint8_t* bytes, uint32_t n)
 {
@@ -136,8 +119,8 @@ void doWriteRegisters(const char* text)
             continue;
         uint8_t bytes[4];
         for (int32_t b = 0; b < layout->width; ++b) {
-            const int hi = hexValue(p[0]);
-            const int lo = hi < 0 ? -1 : hexValue(p[1]);
+            const int hi = hexdigitvalue(p[0]);
+            const int lo = hi < 0 ? -1 : hexdigitvalue(p[1]);
             if (lo < 0) {
                 reply("E 99");
                 return;
@@ -202,8 +185,8 @@ uint32_t decodeHex(const char* text, uint8_t* bytes, uint32_t limit)
 {
     uint32_t n = 0;
     while (n < limit) {
-        const int hi = hexValue(text[0]);
-        const int lo = hi < 0 ? -1 : hexValue(text[1]);
+        const int hi = hexdigitvalue(text[0]);
+        const int lo = hi < 0 ? -1 : hexdigitvalue(text[1]);
         if (lo < 0)
             break;
         bytes[n++] = static_cast<uint8_t>(hi << 4 | lo);

@@ -1,5 +1,7 @@
 #include "gdb_inout.h"
 
+#include "vedavov.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -12,13 +14,8 @@ int32_t sequenceNum = 0; // packets completed since start-up, over all connectio
 
 int digitValue(int c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
+    const int value = hexdigitvalue(c);
+    return value < 0 ? 0 : value;
 }
 
 const char hexDigits[] = "0123456789abcdef";

@@ -2,12 +2,14 @@
 // hexadecimal; what follows the first character that ends the hexadecimal
 // (normally ',') is the argument, as plain text.
 #include "gdb_command.h"
+#include "gdb_reply.h"
 #include "gdb_registers.h"
 #include "gdb_runcontrol.h"
 #include "gdb_server.h"
 #include "gdb_target_xml.h"
 
 #include "vp_breakpoints.h"
+#include "vedavov.h"
 #include "vplatform.h"
 
 #include <cstdio>
@@ -16,25 +18,6 @@
 namespace {
 
 constexpr size_t commandSize = 207;
-
-int hexValue(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
-
-void reply(const char* text)
-{
-    if (gdbInOut)
-        gdbInOut->sendGdbString(text, -1);
-}
 
 void console(const char* text)
 {
@@ -180,10 +163,10 @@ int32_t doMonitorCommand(const char* data)
     char command[commandSize + 1];
     size_t n = 0;
     for (;;) {
-        const int hi = hexValue(p[0]);
+        const int hi = hexdigitvalue(p[0]);
         if (hi < 0)
             break;
-        const int lo = hexValue(p[1]);
+        const int lo = hexdigitvalue(p[1]);
         if (lo < 0) {
             ++p;
             break;

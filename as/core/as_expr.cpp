@@ -43,13 +43,8 @@ bool nameChar(char c)
 
 int digitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
+    const int value = hexdigitvalue(static_cast<unsigned char>(c));
+    return value < 0 ? 99 : value;
 }
 
 // Reads digits of the base up to a delimiter into yyval. Returns the number

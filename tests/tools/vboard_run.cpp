@@ -9,6 +9,7 @@
 // Exit status: 0 done, 1 bad arguments or load failure, 2 the count ran out
 // before the address was reached.
 #include "board_table.h"
+#include "vp_host.h"
 #include "vplatform.h"
 
 #include <cinttypes>
@@ -37,17 +38,6 @@ const RegisterName holmRegisters[] = {
 const BoardRegisters boardRegisters[] = {
     {vpTypeHolm, holmRegisters, static_cast<int>(sizeof holmRegisters / sizeof holmRegisters[0])},
 };
-
-int pcRegister(vpPlatformType type)
-{
-    switch (type) {
-    case vpTypeCairn: return 15;
-    case vpTypeHolm: case vpTypeTarn: return 4;
-    case vpTypeFell: return 3;
-    case vpTypeSkerry: case vpTypeBrae: return 17;
-    default: return -1;
-    }
-}
 
 bool parseNumber(const char* text, uint64_t* value)
 {
@@ -101,7 +91,7 @@ int main(int argc, char** argv)
     }
     record->restart(record);
 
-    const int pcNumber = pcRegister(record->platform_type);
+    const int pcNumber = vpPCRegister(record->platform_type);
     auto readPC = [&]() {
         uint64_t pc = 0;
         record->regread(record, static_cast<uint32_t>(pcNumber), &pc);
