@@ -507,6 +507,18 @@ int32_t p0(int32_t A, int L)
     }
 }
 
+// The evaluator's per-expression state, cleared before each expression.
+static void resetEvaluation()
+{
+    end_of_input = 0;
+    forwardref = 0;
+    in_paren = 0;
+    esymsindex = 0;
+    errorsp = nullptr;
+    status = 0;
+    ctoken = 0;
+}
+
 int ppexpr(AsOperand* op, int report)
 {
     char* start = Col_Ptr;
@@ -524,13 +536,7 @@ int ppexpr(AsOperand* op, int report)
     }
     char* end = eotext;
     Col_Ptr = start;
-    end_of_input = 0;
-    forwardref = 0;
-    in_paren = 0;
-    esymsindex = 0;
-    errorsp = nullptr;
-    status = 0;
-    ctoken = 0;
+    resetEvaluation();
     int32_t V = 0;
     while (Col_Ptr < end) {
         char* before = Col_Ptr;
@@ -566,13 +572,7 @@ int32_t evalexp(const char* text, int flag)
     if (fault) {
         reportSyntax(fault);
     } else {
-        end_of_input = 0;
-        forwardref = 0;
-        in_paren = 0;
-        esymsindex = 0;
-        errorsp = nullptr;
-        status = 0;
-        ctoken = 0;
+        resetEvaluation();
         int level = 0;
         for (;;) {
             char* before = Col_Ptr;
