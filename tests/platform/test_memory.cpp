@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
 namespace {
 
 struct Memory : ::testing::Test {
@@ -122,6 +126,77 @@ TEST_F(Memory, RequestsAndBlocks)
     EXPECT_EQ(vpBlockRead(be, 0x9999, 0, back), 1); // length 0 succeeds anywhere
     EXPECT_EQ(vpBlockRead(nullptr, 0, 1, back), 0);
     EXPECT_EQ(vpBlockWrite(be, 0x5000, 2, data), 0);
+}
+
+// The byte accesses search the map themselves; they must answer exactly as a
+// one-byte request through the block search does. Two identical boards with
+// a map full of traps (overlaps, a segment that refuses writes in front of
+// RAM, an alias, an empty entry ending the map before a last segment) take
+// the same writes and reads, one through write8/read8, the other through
+// vpMemAccess; status, value, I/O calls and break flag must agree everywhere.
+TEST(ByteAccess, InlineAccessesAnswerAsTheBlockSearch)
+{
+    struct Board {
+        vPlatform* p = static_cast<vPlatform*>(std::calloc(1, sizeof(vPlatform)));
+        Board()
+        {
+            p->read = fake::ioRead;
+            p->write = fake::ioWrite;
+            vpAddSegment(p, vpSegmentRAM, 0x000, 0x100, "ram");
+            vpAddSegment(p, vpSegmentIO, 0x080, 0x100, "io under ram");
+            vpAddSegment(p, 0x01, 0x200, 0x100, "refuses writes");
+            vpMemorySegment* behind = vpAddSegment(p, vpSegmentRAM, 0x200, 0x200, "ram behind");
+            vpAddAliasSegment(p, 0x400, 0x100, "alias", behind);
+            vpAddSegment(p, vpSegmentRAM, 0x500, 0x100, "cut off");
+            vpAddSegment(p, vpSegmentRAM, 0x600, 0x100, "after the gap");
+            std::free(p->segments[5]->buffer); // the empty entry ends the map
+            std::free(p->segments[5]);
+            p->segments[5] = nullptr;
+        }
+        ~Board() { vpFree_platform(p); }
+    } inlined, block;
+
+    std::ostringstream out;
+    int mismatches = 0;
+    for (uint64_t address = 0; address < 0x720; ++address) {
+        const uint8_t value = static_cast<uint8_t>(address * 13 + 1);
+        inlined.p->break_on_io = block.p->break_on_io = 1;
+        inlined.p->break_hit = block.p->break_hit = 0;
+
+        fake::ioReads = fake::ioWrites = 0;
+        const uint8_t inlineWrite = write8(inlined.p, address, value);
+        uint8_t inlineValue = 0;
+        const uint8_t inlineRead = read8(inlined.p, address, &inlineValue);
+        const int inlineIo = fake::ioReads * 100 + fake::ioWrites;
+
+        fake::ioReads = fake::ioWrites = 0;
+        uint8_t byte = value;
+        vpMemRequest write{vpMemWrite, 1, 0, 1, 1, address, &byte};
+        vpMemAccess(block.p, &write);
+        uint8_t blockValue = 0;
+        vpMemRequest read{vpMemRead, 1, 0, 1, 1, address, &blockValue};
+        if (!vpMemAccess(block.p, &read)) {
+            blockValue = 0xFF;
+        }
+        const int blockIo = fake::ioReads * 100 + fake::ioWrites;
+
+        if (inlineWrite != write.status || inlineRead != read.status || inlineValue != blockValue ||
+            inlined.p->break_hit != block.p->break_hit || inlineIo != blockIo) {
+            if (++mismatches <= 8)
+                out << std::hex << address << ": write " << int(inlineWrite) << "/" << int(write.status) << " read "
+                    << int(inlineRead) << "/" << int(read.status) << " value " << int(inlineValue) << "/" << int(blockValue)
+                    << " break " << int(inlined.p->break_hit) << "/" << int(block.p->break_hit) << " io " << inlineIo << "/"
+                    << blockIo << "\n";
+        }
+    }
+    EXPECT_EQ(out.str(), "") << mismatches << " addresses differ (inline/block)";
+    for (int i = 0; i < 5; ++i) {
+        const vpMemorySegment* a = inlined.p->segments[i];
+        const vpMemorySegment* b = block.p->segments[i];
+        if (a->buffer) {
+            EXPECT_EQ(std::memcmp(a->buffer, b->buffer, a->size), 0) << a->name;
+        }
+    }
 }
 
 TEST_F(Memory, MemoryTypeNeedsTheWhole16ByteRow)
