@@ -173,8 +173,7 @@ int32_t doMonitorCommand(const char* data)
         }
         if (n == commandSize) {
             // Longer than any command: refused rather than cut into another one.
-            command[n] = '\0';
-            reportGdbPrintf(gdbLevelModerate, "Unrecognised command: '%.*s'\n", 40, command);
+            reportGdbPrintf(gdbLevelModerate, "Unrecognised command: '%s'\n", data);
             reply("E01");
             return 0;
         }
@@ -224,7 +223,7 @@ int32_t doMonitorCommand(const char* data)
         console(helpText);
         reply("OK");
     } else {
-        reportGdbPrintf(gdbLevelModerate, "Unrecognised command: '%s'\n", command);
+        reportGdbPrintf(gdbLevelModerate, "Unrecognised command: '%s'\n", data);
         console("Unrecognized command\n");
         reply("OK");
     }

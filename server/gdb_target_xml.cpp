@@ -16,25 +16,35 @@ const void* describedBoard = nullptr;
 
 #define XML_HEAD "<?xml version=\"1.0\"?>\n<!DOCTYPE target SYSTEM \"gdb-target.dtd\">\n<target version=\"1.0\">\n"
 #define REG(name, bits, num, type) "<reg name=\"" name "\" bitsize=\"" #bits "\" regnum=\"" #num "\" type=\"" type "\" group=\"general\"/>\n"
-#define FREG(name, num) "<reg name=\"" name "\" bitsize=\"32\" regnum=\"" #num "\" type=\"ieee_single\" group=\"float\"/>\n"
+
+// Registers without a regnum take the number after the previous one, so the
+// numbers follow the block: 0-15, then 25-64.
+#define AREG(name, type) "<reg name=\"" name "\" bitsize=\"32\" type=\"" type "\"/>\n"
+#define AGEN(name) "<reg name=\"" name "\" bitsize=\"32\" type=\"data_ptr\" group=\"general\"/>\n"
+#define AFLT(name) "<reg name=\"" name "\" bitsize=\"32\" type=\"float\" group=\"float\"/>\n"
 
 const char target_description_F4[] =
     XML_HEAD
     "<architecture>arm</architecture>\n"
     "<feature name=\"org.gnu.gdb.arm.m-profile\">\n"
-    REG("R0", 32, 0, "data_ptr") REG("R1", 32, 1, "data_ptr") REG("R2", 32, 2, "data_ptr") REG("R3", 32, 3, "data_ptr")
-    REG("R4", 32, 4, "data_ptr") REG("R5", 32, 5, "data_ptr") REG("R6", 32, 6, "data_ptr") REG("R7", 32, 7, "data_ptr")
-    REG("R8", 32, 8, "data_ptr") REG("R9", 32, 9, "data_ptr") REG("R10", 32, 10, "data_ptr") REG("R11", 32, 11, "data_ptr")
-    REG("R12", 32, 12, "data_ptr") REG("SP", 32, 13, "data_ptr") REG("LR", 32, 14, "code_ptr") REG("PC", 32, 15, "code_ptr")
-    REG("XPSR", 32, 25, "int")
-    REG("MSP", 32, 26, "data_ptr") REG("PSP", 32, 27, "data_ptr") REG("CONTROL", 32, 28, "int")
-    REG("FAULTMASK", 32, 29, "int") REG("BASEPRI", 32, 30, "int") REG("PRIMASK", 32, 31, "int")
-    FREG("S0", 32) FREG("S1", 33) FREG("S2", 34) FREG("S3", 35) FREG("S4", 36) FREG("S5", 37) FREG("S6", 38) FREG("S7", 39)
-    FREG("S8", 40) FREG("S9", 41) FREG("S10", 42) FREG("S11", 43) FREG("S12", 44) FREG("S13", 45) FREG("S14", 46) FREG("S15", 47)
-    FREG("S16", 48) FREG("S17", 49) FREG("S18", 50) FREG("S19", 51) FREG("S20", 52) FREG("S21", 53) FREG("S22", 54) FREG("S23", 55)
-    FREG("S24", 56) FREG("S25", 57) FREG("S26", 58) FREG("S27", 59) FREG("S28", 60) FREG("S29", 61) FREG("S30", 62) FREG("S31", 63)
-    "<reg name=\"FPSCR\" bitsize=\"32\" regnum=\"64\" type=\"int\" group=\"float\"/>\n"
+    AREG("R0", "data_ptr") AREG("R1", "data_ptr") AREG("R2", "data_ptr") AREG("R3", "data_ptr")
+    AREG("R4", "data_ptr") AREG("R5", "data_ptr") AREG("R6", "data_ptr") AREG("R7", "data_ptr")
+    AREG("R8", "data_ptr") AREG("R9", "data_ptr") AREG("R10", "data_ptr") AREG("R11", "data_ptr")
+    AREG("R12", "data_ptr") AREG("SP", "data_ptr") AREG("LR", "code_ptr") AREG("PC", "code_ptr")
+    "<reg name=\"XPSR\" bitsize=\"32\" regnum=\"25\" type=\"data_ptr\"/>\n"
+    AGEN("MSP") AGEN("PSP") AGEN("CONTROL") AGEN("FAULTMASK") AGEN("BASEPRI") AGEN("PRIMASK")
+    "<reg name=\"S0\" bitsize=\"32\" regnum=\"32\" type=\"float\" group=\"float\"/>\n"
+    "<reg name=\"S1\" bitsize=\"32\" type=\"ieee_single\" group=\"float\"/>\n"
+    AFLT("S2") AFLT("S3") AFLT("S4") AFLT("S5") AFLT("S6") AFLT("S7") AFLT("S8") AFLT("S9")
+    AFLT("S10") AFLT("S11") AFLT("S12") AFLT("S13") AFLT("S14") AFLT("S15") AFLT("S16") AFLT("S17")
+    AFLT("S18") AFLT("S19") AFLT("S20") AFLT("S21") AFLT("S22") AFLT("S23") AFLT("S24") AFLT("S25")
+    AFLT("S26") AFLT("S27") AFLT("S28") AFLT("S29") AFLT("S30") AFLT("S31")
+    "<reg name=\"FPSCR\" bitsize=\"32\" group=\"data_ptr\"/>\n"
     "</feature>\n</target>\n";
+
+#undef AFLT
+#undef AGEN
+#undef AREG
 
 // The 8-bit boards carry every register in a 16-bit field.
 const char target_description_holm[] =
@@ -87,7 +97,6 @@ const char target_description_brae[] =
     "</feature>\n</target>\n";
 
 #undef M68K_CORE
-#undef FREG
 #undef REG
 #undef XML_HEAD
 

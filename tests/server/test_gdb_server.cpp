@@ -218,6 +218,37 @@ TEST_F(Server, ShortRegisterWriteKeepsTheCompleteFields)
     EXPECT_EQ(cpu()->regs[0], 0xaaaau);
 }
 
+// The registers of a description as a client numbers them: a register
+// without a regnum attribute takes the number after the previous one.
+struct DescribedRegister {
+    std::string name;
+    int regnum;
+    std::map<std::string, std::string> attributes; // all but name and regnum
+};
+
+std::vector<DescribedRegister> describedRegisters(const std::string& document)
+{
+    std::vector<DescribedRegister> registers;
+    const std::regex reg("<reg ([^>]*)/>");
+    const std::regex attribute("([a-z]+)=\"([^\"]*)\"");
+    int next = 0;
+    for (auto it = std::sregex_iterator(document.begin(), document.end(), reg); it != std::sregex_iterator(); ++it) {
+        DescribedRegister r{"", next, {}};
+        const std::string text = (*it)[1];
+        for (auto a = std::sregex_iterator(text.begin(), text.end(), attribute); a != std::sregex_iterator(); ++a) {
+            if ((*a)[1] == "name")
+                r.name = (*a)[2];
+            else if ((*a)[1] == "regnum")
+                r.regnum = std::stoi((*a)[2]);
+            else
+                r.attributes[(*a)[1]] = (*a)[2];
+        }
+        next = r.regnum + 1;
+        registers.push_back(r);
+    }
+    return registers;
+}
+
 // Each description must list exactly the block: regnum = block position,
 // widths adding up to the 'g' reply.
 TEST_F(Server, TargetDescriptionsMatchTheRegisterBlock)
@@ -238,10 +269,9 @@ TEST_F(Server, TargetDescriptionsMatchTheRegisterBlock)
         }
         EXPECT_EQ(document, gdbRegisterDescription(board()->platform_type)) << b.name;
 
-        const std::regex reg("<reg name=\"([A-Za-z0-9_]+)\" bitsize=\"([0-9]+)\" regnum=\"([0-9]+)\"");
         std::map<int, int> bitsByRegnum;
-        for (auto it = std::sregex_iterator(document.begin(), document.end(), reg); it != std::sregex_iterator(); ++it)
-            EXPECT_TRUE(bitsByRegnum.emplace(std::stoi((*it)[3]), std::stoi((*it)[2])).second) << b.name;
+        for (const DescribedRegister& r : describedRegisters(document))
+            EXPECT_TRUE(bitsByRegnum.emplace(r.regnum, std::stoi(r.attributes.at("bitsize"))).second) << b.name << " " << r.name;
         const GdbRegisterLayout* layout = gdbRegisterLayout(board()->platform_type);
         std::map<int, int> expected;
         for (int i = 0; i < layout->entries; ++i)
@@ -249,6 +279,42 @@ TEST_F(Server, TargetDescriptionsMatchTheRegisterBlock)
                 expected[i] = 8 * b.width;
         EXPECT_EQ(bitsByRegnum, expected) << b.name;
         EXPECT_EQ(targetLastRegIndex, static_cast<uint32_t>(layout->entries - 1)) << b.name;
+    }
+}
+
+TEST_F(Server, CairnDescriptionTypesAndGroups)
+{
+    struct Expected {
+        const char* name;
+        int regnum;
+        std::map<std::string, std::string> attributes;
+    };
+    const std::vector<Expected> table = {
+        {"R0", 0, {{"bitsize", "32"}, {"type", "data_ptr"}}},
+        {"R12", 12, {{"bitsize", "32"}, {"type", "data_ptr"}}},
+        {"SP", 13, {{"bitsize", "32"}, {"type", "data_ptr"}}},
+        {"LR", 14, {{"bitsize", "32"}, {"type", "code_ptr"}}},
+        {"PC", 15, {{"bitsize", "32"}, {"type", "code_ptr"}}},
+        {"XPSR", 25, {{"bitsize", "32"}, {"type", "data_ptr"}}},
+        {"MSP", 26, {{"bitsize", "32"}, {"type", "data_ptr"}, {"group", "general"}}},
+        {"CONTROL", 28, {{"bitsize", "32"}, {"type", "data_ptr"}, {"group", "general"}}},
+        {"PRIMASK", 31, {{"bitsize", "32"}, {"type", "data_ptr"}, {"group", "general"}}},
+        {"S0", 32, {{"bitsize", "32"}, {"type", "float"}, {"group", "float"}}},
+        {"S1", 33, {{"bitsize", "32"}, {"type", "ieee_single"}, {"group", "float"}}},
+        {"S2", 34, {{"bitsize", "32"}, {"type", "float"}, {"group", "float"}}},
+        {"S31", 63, {{"bitsize", "32"}, {"type", "float"}, {"group", "float"}}},
+        {"FPSCR", 64, {{"bitsize", "32"}, {"group", "data_ptr"}}},
+    };
+    const std::string document = gdbRegisterDescription(vpTypeCairn);
+    EXPECT_NE(document.find("<architecture>arm</architecture>"), std::string::npos);
+    EXPECT_NE(document.find("<feature name=\"org.gnu.gdb.arm.m-profile\">"), std::string::npos);
+    std::map<std::string, DescribedRegister> byName;
+    for (const DescribedRegister& r : describedRegisters(document))
+        byName.emplace(r.name, r);
+    for (const Expected& e : table) {
+        ASSERT_EQ(byName.count(e.name), 1u) << e.name;
+        EXPECT_EQ(byName[e.name].regnum, e.regnum) << e.name;
+        EXPECT_EQ(byName[e.name].attributes, e.attributes) << e.name;
     }
 }
 
@@ -329,6 +395,7 @@ TEST_F(Server, MonitorCommands)
     EXPECT_NE(log.find("FAILED platform: 'Nope'\n"), std::string::npos);
     EXPECT_NE(log.find("FAILED platform: ''\n"), std::string::npos);
     EXPECT_NE(log.find("Non recognised MISC command: 'bogus'\n"), std::string::npos);
+    EXPECT_NE(log.find("Unrecognised command: 'qRcmd," + hexOf("Help") + "'\n"), std::string::npos); // the packet as it came
     EXPECT_NE(log.find("Failed, reason: Length too large\n"), std::string::npos);
     EXPECT_NE(log.find("Target Read [0x1000..0x1003 X].Memory\n"), std::string::npos);
 }
