@@ -32,7 +32,14 @@ bool busy() { return inInput || gdbExecuting(); }
 
 void serverHalt() { vpTargetHalt(); }
 
-void serverMessage(const char* text, const char* caption) { host->messageBox(text ? text : "", caption ? caption : ""); }
+void serverMessage(const char* text, const char* caption)
+{
+    // The box stays open until the user closes it, longer than a client waits
+    // for the acknowledgement of the packet being executed.
+    if (gdbInOut)
+        gdbInOut->flushAck();
+    host->messageBox(text ? text : "", caption ? caption : "");
+}
 
 void pollTarget()
 {

@@ -180,7 +180,9 @@ TEST_F(RunControl, StepInsideAModalMessageIsHeldBack)
         during = conn->out;
     };
     EXPECT_EQ(send("s"), ack("T05") + ack("T05"));
-    EXPECT_EQ(during, "");
+    // Only the first step's acknowledgement went out before the box: a
+    // client that waits longer than its time-out for it sends the packet again.
+    EXPECT_EQ(during, "+");
     EXPECT_EQ(pc(), 0x0102u);
 }
 
