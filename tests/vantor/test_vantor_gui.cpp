@@ -3,8 +3,11 @@
 #include "board_table.h"
 #include "gdb_log.h"
 #include "gui_test.h"
+#include "io_dialog.h"
 #include "options_dialog.h"
+#include "rsp_client.h"
 #include "server_window.h"
+#include "test_lamp_window.h"
 #include "vplatform.h"
 #include "vudaz_cyclecounter.h"
 #include "vudaz_pictures.h"
@@ -15,6 +18,8 @@
 #include <wx/combobox.h>
 #include <wx/config.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/socket.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -51,6 +56,7 @@ protected:
         settings = fs::path(home) / ".config" / "Vexa" / "Vantor.config";
         InitVudazButtons();
         vpInstallSimulatorBoards();
+        vpSelectPlatform(0); // as in a fresh process: no board selected before the settings
     }
     void TearDown() override
     {
@@ -88,7 +94,38 @@ protected:
         window->GetEventHandler()->ProcessEvent(event);
     }
     wxString log() const { return window->logText->GetValue(); }
+    // Pumps events until the condition holds (or gives up after a while).
+    template <class Condition> bool pumpUntil(Condition condition)
+    {
+        for (int round = 0; round < 300 && !condition(); ++round)
+            pumpEvents(1);
+        return condition();
+    }
+    bool connect(RspClient& client)
+    {
+        return client.connectTo(window->gdbPort) && pumpUntil([&] { return window->serverState == 2; });
+    }
 };
+
+// Answers the program's modal boxes in place of the user: records the caption
+// and text of each box and returns the answer without showing the box.
+class BoxAnswers : public wxModalDialogHook {
+public:
+    explicit BoxAnswers(int answer) : answer(answer) { Register(); }
+    ~BoxAnswers() override { Unregister(); }
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        boxes.push_back(dialog->GetTitle() + "|" + (box ? box->GetMessage() : wxString()));
+        return answer;
+    }
+    void Exit(wxDialog*) override {}
+
+    int answer;
+    std::vector<wxString> boxes;
+};
+
+const wxString dropQuestion = "Active Connection Warning|There is a current GDB connection.\n\nDrop this connection?";
 
 } // namespace
 
@@ -262,4 +299,120 @@ TEST_F(MainWindow, SettingsDialogOkTakesPortAndBoardCancelRestores)
         dialog.cancelButton->GetEventHandler()->ProcessEvent(cancel);
     }
     EXPECT_EQ(vpGetCurrentTargetPlatformType(), vpTypeHolm);
+}
+
+TEST_F(MainWindow, AboutBoxNamesTheProgram)
+{
+    start();
+    BoxAnswers answers(wxID_OK);
+    menu(wxID_ABOUT);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    wxString box = answers.boxes[0];
+    EXPECT_TRUE(box.StartsWith("About Vantor|Vantor (0.992) Release date:2022-05-11\nA computer simulator for education.\n"))
+        << box;
+    EXPECT_EQ(box.Freq('\n'), 2); // three lines
+}
+
+TEST_F(MainWindow, MenuDialogsOpenOnlyWithABoard)
+{
+    start();
+    BoxAnswers answers(wxID_CANCEL);
+    menu(ID_IO_SETUP);
+    menu(ID_SET_TARGET);
+    EXPECT_EQ(answers.boxes, (std::vector<wxString>{"|", "Settings|"}));
+    EXPECT_EQ(ioDialogPtr, nullptr);
+
+    // Without a board the I/O setup shows nothing at all.
+    answers.boxes.clear();
+    vpSelectPlatform(0);
+    menu(ID_IO_SETUP);
+    EXPECT_TRUE(answers.boxes.empty());
+}
+
+TEST_F(MainWindow, DroppingAClientAsksFirst)
+{
+    start();
+    RspClient client;
+    ASSERT_TRUE(connect(client));
+    ASSERT_TRUE(client.sendPacket("?"));
+    ASSERT_TRUE(pumpUntil([&] { return window->connection != nullptr; }));
+    ASSERT_TRUE(client.readAck());
+    ASSERT_EQ(client.readReply().substr(0, 1), "T");
+
+    // Declined: the close, the menu command and a settings change leave the
+    // window, the client and the server as they were.
+    {
+        BoxAnswers answers(wxID_CANCEL);
+        wxSocketServer* server = window->serverSocket;
+        EXPECT_FALSE(window->Close(false));
+        menu(ID_CLOSE_CONNECTION);
+        window->ChangeServerSettings();
+        EXPECT_EQ(answers.boxes, std::vector<wxString>(3, dropQuestion));
+        EXPECT_EQ(GetServerWindow(), window);
+        EXPECT_TRUE(window->IsShown());
+        EXPECT_EQ(window->serverState, 2);
+        EXPECT_EQ(window->serverSocket, server);
+        EXPECT_NE(window->connection, nullptr);
+        EXPECT_TRUE(window->GetStatusBar()->GetStatusText(1).StartsWith("Client @localhost:"));
+        ASSERT_TRUE(client.sendPacket("?"));
+        pumpEvents(5);
+        ASSERT_TRUE(client.readAck());
+        EXPECT_EQ(client.readReply().substr(0, 1), "T");
+    }
+
+    // Confirmed: the client gets the closing reply and is cut off; the server
+    // listens again.
+    {
+        BoxAnswers answers(wxID_OK);
+        menu(ID_CLOSE_CONNECTION);
+        EXPECT_EQ(answers.boxes, std::vector<wxString>(1, dropQuestion));
+        EXPECT_EQ(window->serverState, 1);
+        EXPECT_EQ(window->connection, nullptr);
+        EXPECT_EQ(window->GetStatusBar()->GetStatusText(1),
+                  wxString::Format("Listening @localhost:%u", static_cast<unsigned>(window->gdbPort)));
+        EXPECT_TRUE(log().Contains("\n=====================\nDropped connection\n"));
+        EXPECT_EQ(client.readReply(false), "EFF:Closing connection");
+        EXPECT_EQ(client.readByte(), -1);
+    }
+}
+
+TEST_F(MainWindow, ClosingWithAClientTearsDownOnceConfirmed)
+{
+    start();
+    vudazInstallWindowFactory();
+    vudazRegisterWindowType(vudazBar8, vudazMakeWindow<VudazTestLamp>);
+    ASSERT_NE(VudazConnect(vudazBar8, 0, "lamp", 0x100, vudazKindOutput), 0);
+    ASSERT_EQ(VudazTestLamp::opened, 1);
+    RspClient client;
+    ASSERT_TRUE(connect(client));
+    uint16_t port = window->gdbPort;
+    {
+        BoxAnswers answers(wxID_OK);
+        EXPECT_TRUE(window->Close(false));
+        window = nullptr;
+        pumpEvents(5);
+        EXPECT_EQ(answers.boxes, std::vector<wxString>(1, dropQuestion));
+    }
+    vudazRegisterWindowType(vudazBar8, nullptr);
+    EXPECT_EQ(GetServerWindow(), nullptr);
+    EXPECT_EQ(Cyclecounter, nullptr);
+    EXPECT_EQ(VudazTestLamp::opened, 0);
+    EXPECT_EQ(vudazAnyLink(), 0);
+    EXPECT_EQ(client.readByte(), -1);
+    EXPECT_EQ(readSettings(), "[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\ngdbPort=" +
+                                  std::to_string(port) + "\npfBreakOnIRQ=0\nlogginglevel=1\n");
+}
+
+TEST_F(MainWindow, AForcedCloseDoesNotAsk)
+{
+    start();
+    RspClient client;
+    ASSERT_TRUE(connect(client));
+    BoxAnswers answers(wxID_CANCEL);
+    EXPECT_TRUE(window->Close(true));
+    window = nullptr;
+    pumpEvents(5);
+    EXPECT_TRUE(answers.boxes.empty());
+    EXPECT_EQ(GetServerWindow(), nullptr);
+    EXPECT_EQ(client.readByte(), -1);
 }

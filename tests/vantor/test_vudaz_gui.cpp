@@ -3,6 +3,7 @@
 // counter window and the I/O setup dialog.
 #include "fake_boards.h"
 #include "gui_test.h"
+#include "test_lamp_window.h"
 #include "io_dialog.h"
 #include "io_setup.h"
 #include "number_text_ctrl.h"
@@ -317,31 +318,6 @@ TEST(DeviceWindows, VariantMenuFollowsTheLook)
 
 namespace {
 
-class VudazTestLamp : public wxFrame {
-public:
-    VudazTestLamp(const wxString& title, const wxPoint& position, const wxSize& size)
-        : wxFrame(nullptr, wxID_ANY, title, position, wxDefaultSize, vudazFrameStyle), device(this)
-    {
-        SetClientSize(size);
-        Bind(wxEVT_CLOSE_WINDOW, &VudazTestLamp::OnClose, this);
-        ++opened;
-    }
-    ~VudazTestLamp() override { --opened; }
-    void Output(unsigned char value) { last = value; }
-    void SetOption(int value) { option = value; }
-    void OnClose(wxCloseEvent&)
-    {
-        vudazCloseDeviceWindow(device);
-        Destroy();
-    }
-
-    VudazWindowDevice<VudazTestLamp> device;
-    unsigned char last = 0;
-    int option = -1;
-    static int opened;
-};
-int VudazTestLamp::opened = 0;
-
 class IoDialogTest : public testing::Test {
 protected:
     void SetUp() override
@@ -472,6 +448,18 @@ TEST_F(IoDialogTest, CancelClosesThisRunsWindowsAndOkKeepsThem)
     pumpEvents(3);
     EXPECT_EQ(VudazTestLamp::opened, 1); // the earlier run's window stays
     EXPECT_NE(HasConnection(0xE050, 0x10002), 0);
+
+    // The close box counts as OK: a later Cancel leaves the device connected.
+    select(dialog->portList, "Parallel port 1, B, MC6821");
+    select(dialog->deviceList, "04  7-segment display");
+    click(wxID_APPLY);
+    dialog->Show(); // the toolkit clicks the escape button of a shown dialog only
+    pumpEvents(3);
+    dialog->Close(false);
+    click(wxID_CANCEL);
+    pumpEvents(3);
+    EXPECT_EQ(VudazTestLamp::opened, 2);
+    EXPECT_NE(HasConnection(0xE048, 0x20002), 0);
 }
 
 TEST_F(IoDialogTest, Screenshot)
