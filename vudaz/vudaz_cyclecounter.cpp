@@ -9,6 +9,8 @@
 
 #include <wx/dcclient.h>
 
+#include <algorithm>
+
 wxBEGIN_EVENT_TABLE(VudazCyclecounter, wxFrame)
     EVT_CLOSE(VudazCyclecounter::OnClose)
 wxEND_EVENT_TABLE()
@@ -62,6 +64,13 @@ VudazCyclecounterCanvas::VudazCyclecounterCanvas(VudazCyclecounter* frame)
     clockEntry = new NumberTextEditCtrl(this, wxID_ANY, wxEmptyString, wxPoint(133, 4), wxSize(80, -1),
                                         wxTE_PROCESS_ENTER);
     clockEntry->SetDoubleValue(static_cast<float>(model.clock));
+    // An entry's frame and padding take more room under GTK than elsewhere:
+    // at 80 pixels the first digit of the clock scrolls out of sight. The
+    // entry grows as far as the picture's right edge to show the whole value.
+    int needed = clockEntry->GetSizeFromTextSize(clockEntry->GetTextExtent(clockEntry->GetValue()).x).x;
+    int room = 227 - 133;
+    if (needed > 80)
+        clockEntry->SetSize(std::min(needed, room), -1);
     clockEntry->SetToolTip(_("Press ENTER to update clock frequency"));
 }
 

@@ -243,6 +243,11 @@ TEST(CycleCounter, CountsWhileHiddenAndFollowsItsSwitches)
     EXPECT_FALSE(window->IsShown());
     VudazCyclecounterCanvas* canvas = window->canvas;
     EXPECT_EQ(canvas->clockEntry->GetValue(), "168000000.00");
+    // The whole clock value fits the entry, and the entry fits the picture.
+    wxTextCtrl* entry = canvas->clockEntry;
+    EXPECT_GE(entry->GetSize().x, entry->GetSizeFromTextSize(entry->GetTextExtent(entry->GetValue()).x).x);
+    EXPECT_GE(entry->GetSize().x, 80);
+    EXPECT_LE(entry->GetRect().GetRight(), 226);
 
     window->Output(100); // hidden, still counted
     canvas->enable[1]->state = false;
