@@ -234,6 +234,9 @@ int asMain(int argc, char** argv, const AsBackEnd& target)
 
     Pass2 = 1;
     prep_undefine();
+    // Pass 2 starts outside any conditional block, as pass 1 did: a block
+    // left open at the end of the source must not skip its first lines.
+    init_as_conditional_handling();
     outrecinit(1, 0);
     if (O_list) {
         as_write_listheader();
