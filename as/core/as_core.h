@@ -208,6 +208,12 @@ int32_t finishCodeLine(int32_t result, bool instruction);
 
 // ---- expressions ------------------------------------------------------------------
 
+// Expression values are 32-bit two's complement: sums, differences and
+// products wrap around instead of overflowing.
+inline int32_t wrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+inline int32_t wrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+inline int32_t wrapMul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+
 int lex();
 int p00();
 int32_t p0(int32_t accumulated, int level);

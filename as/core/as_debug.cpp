@@ -194,7 +194,7 @@ void symdebugwrite(FILE* file)
         types.push_back({t, s->count, s->elsize});
         s->typenum = t;
         const char* element = s->elsize == 2 ? "typ6" : s->elsize == 4 ? "typ2" : "typ4";
-        int32_t total = s->elsize == 2 || s->elsize == 4 ? s->count * s->elsize : s->count;
+        int32_t total = s->elsize == 2 || s->elsize == 4 ? wrapMul(s->count, s->elsize) : s->count;
         std::fputs("SX:C:T:", file);
         std::fprintf(file, "%s: typ%d-%s A (%d)(%s)\n", id.c_str(), t, id.c_str(), total, element);
     });

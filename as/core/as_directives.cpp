@@ -399,9 +399,9 @@ void RegisterSymSize(int32_t count, int32_t size)
     if (s->count == 0) {
         s->count = count;
         s->elsize = size;
-        last_seen_label_offset = count * size;
+        last_seen_label_offset = wrapMul(count, size);
     } else {
-        s->count += count;
+        s->count = wrapAdd(s->count, count);
     }
 }
 

@@ -146,7 +146,7 @@ int make_abs(AsOperand* op, int size)
 int make_PCREL8(AsOperand* op)
 {
     if (backend->wordCode) {
-        int32_t d = op->value - dotLC;
+        int32_t d = wrapSub(op->value, dotLC);
         if (d < -126 || d > 129)
             Error("8-bit displacement truncated");
         if (d == 2) {
@@ -154,11 +154,11 @@ int make_PCREL8(AsOperand* op)
             LC += 2;
             return -1;
         }
-        int32_t word = (mp->opcode & 0xFF00) | ((d - 2) & 0xFF);
+        int32_t word = (mp->opcode & 0xFF00) | (wrapSub(d, 2) & 0xFF);
         ecode(word);
         return 0;
     }
-    int32_t d = op->target - dotLC - 2;
+    int32_t d = wrapSub(wrapSub(op->target, dotLC), 2);
     int result = 0;
     if (d < -128 || d > 127) {
         Error("8-bit displacement truncated");
@@ -172,7 +172,7 @@ int make_PCREL16(AsOperand* op)
 {
     if (backend->wordCode) {
         ecode(mp->opcode);
-        int32_t d = op->value - dotLC - 2;
+        int32_t d = wrapSub(wrapSub(op->value, dotLC), 2);
         ecode(d);
         if (d < -32768 || d > 32767) {
             Error("Displacement (16-bits) truncated");
@@ -180,7 +180,7 @@ int make_PCREL16(AsOperand* op)
         }
         return 0;
     }
-    int32_t d = op->target - dotLC - 2;
+    int32_t d = wrapSub(wrapSub(op->target, dotLC), 2);
     ebyte(d >> 8);
     ebyte(d);
     return 0;
@@ -190,7 +190,7 @@ int make_PCREL32(AsOperand* op)
 {
     if (backend->wordCode)
         ecode(mp->opcode);
-    int32_t d = op->target - dotLC - 2;
+    int32_t d = wrapSub(wrapSub(op->target, dotLC), 2);
     ecode(d >> 16);
     ecode(d);
     return 0;
@@ -229,7 +229,7 @@ int do_pcrel8(AsOperand* op, int32_t adjustment)
         LC += 1;
         return 0;
     }
-    int32_t d = op->target - adjustment - dotLC;
+    int32_t d = wrapSub(wrapSub(op->target, adjustment), dotLC);
     int result = 0;
     if (d < -128 || d > 127) {
         Error("8-bit displacement truncated");
@@ -245,7 +245,7 @@ int do_pcrel16(AsOperand* op, int32_t adjustment)
         LC += 2;
         return 0;
     }
-    int32_t d = op->target - adjustment - dotLC;
+    int32_t d = wrapSub(wrapSub(op->target, adjustment), dotLC);
     ebyte(d >> 8);
     ebyte(d);
     return 0;

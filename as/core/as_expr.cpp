@@ -383,7 +383,7 @@ int32_t p0(int32_t A, int L)
     for (;;) {
         if (status < 0) {
             end_of_input = 1;
-            return R + M * A;
+            return wrapAdd(R, wrapMul(M, A));
         }
         int t = backend->gettoken(0);
         int32_t v = 0;
@@ -432,16 +432,16 @@ int32_t p0(int32_t A, int L)
             operand = true;
             break;
         case T_PLUS:
-            R = R + M * A;
+            R = wrapAdd(R, wrapMul(M, A));
             A = 0;
             continue;
         case T_MINUS:
-            R = R + M * A;
-            M = -M;
+            R = wrapAdd(R, wrapMul(M, A));
+            M = wrapSub(0, M);
             A = 0;
             continue;
         case T_MUL:
-            M = M * A;
+            M = wrapMul(M, A);
             A = 0;
             continue;
         case T_EQ: case T_NE: case T_LE: case T_GE: case T_LOR: case T_LAND: case T_XOR:
@@ -474,24 +474,24 @@ int32_t p0(int32_t A, int L)
                     r = t == T_DIV ? A / B : A % B;
                 break;
             }
-            return R + M * r;
+            return wrapAdd(R, wrapMul(M, r));
         }
         case T_NOT: {
             int32_t B = p0(0, L);
-            return R + M * (B == 0 ? 1 : 0);
+            return wrapAdd(R, wrapMul(M, B == 0 ? 1 : 0));
         }
         case T_COMPL: {
             int32_t B = p0(0, L);
-            return R + M * ~B;
+            return wrapAdd(R, wrapMul(M, ~B));
         }
         case T_RPAREN:
             --in_paren;
-            return R + M * A;
+            return wrapAdd(R, wrapMul(M, A));
         default:
             if (t < 256) {
                 ++end_of_input;
                 Col_Ptr = tokenStart;
-                return R + M * A;
+                return wrapAdd(R, wrapMul(M, A));
             }
             Error("Reached unreacheable point in Parser..P0");
             return R;
@@ -502,7 +502,7 @@ int32_t p0(int32_t A, int L)
                 A = v;
                 continue;
             }
-            return R + M * v;
+            return wrapAdd(R, wrapMul(M, v));
         }
     }
 }

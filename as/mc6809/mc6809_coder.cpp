@@ -43,14 +43,14 @@ int coderGeneral(bool prefixed)
     if (op.pcrel) {
         // An 8-bit offset is used only where the offset from the end of the
         // instruction fits; otherwise the 16-bit form.
-        int32_t d8 = op.value - (dotLC + prefix + 3);
+        int32_t d8 = wrapSub(op.value, wrapAdd(dotLC, prefix + 3));
         if ((postbyte & 0x0F) == 0x0C && (op.forward_count || d8 < -128 || d8 > 127))
             postbyte += 1;
         ebyte(postbyte);
         if ((postbyte & 0x0F) == 0x0C) {
             ebyte(d8);
         } else {
-            int32_t d16 = op.value - (dotLC + prefix + 4);
+            int32_t d16 = wrapSub(op.value, wrapAdd(dotLC, prefix + 4));
             ebyte(d16 >> 8);
             ebyte(d16);
         }

@@ -47,11 +47,14 @@ const std::vector<AsmCase> cases = {
      "e6 EQU 1+(1+2)*3\ne7 EQU 5-(-3)\ne8 EQU -2*-3\ne9 EQU !0\ne10 EQU ~0\n"
      "e11 EQU $FF&%1010\ne12 EQU @17\ne13 EQU 'A'\ne14 EQU 7%%3\ne15 EQU 1==1\n"
      "e16 EQU 10>>1\ne17 EQU 6^3\ne18 EQU 5|2\ne19 EQU 1&&0\ne20 EQU 0||2\n"
-     "e21 EQU 3!=3\ne22 EQU 2<=3\ne23 EQU 0x1F\ne24 EQU -16>>2\ne25 EQU 1<<33\n",
+     "e21 EQU 3!=3\ne22 EQU 2<=3\ne23 EQU 0x1F\ne24 EQU -16>>2\ne25 EQU 1<<33\n"
+     "e26 EQU $7FFFFFFF+1\ne27 EQU $10000*$10000+5\ne28 EQU -($80000000)\ne29 EQU 0-$80000000-1\n",
      {{"e1", 14}, {"e2", 6}, {"e3", 2}, {"e4", 6}, {"e5", 7}, {"e6", 10}, {"e7", 8}, {"e8", 6},
       {"e9", 1}, {"e10", 0xFFFFFFFF}, {"e11", 0x0A}, {"e12", 15}, {"e13", 65}, {"e14", 1},
       {"e15", 1}, {"e16", 5}, {"e17", 5}, {"e18", 7}, {"e19", 0}, {"e20", 1}, {"e21", 0},
-      {"e22", 1}, {"e23", 31}, {"e24", 0xFFFFFFFC}, {"e25", 2}},
+      {"e22", 1}, {"e23", 31}, {"e24", 0xFFFFFFFC}, {"e25", 2},
+      // Sums and products wrap in 32 bits.
+      {"e26", 0x80000000}, {"e27", 5}, {"e28", 0x80000000}, {"e29", 0x7FFFFFFF}},
      {}},
     {"location counter and labels",
      " ORG $1000\nfirst: NOP\nsecond\n NOP\nhere EQU *\n FDB *,.+2\n LDX #*\n",
