@@ -20,6 +20,7 @@ char* eotext = nullptr;
 Symbol* errorsp = nullptr;
 int32_t esymsindex = 0;
 const char* exprBase = nullptr; // where columns are counted from
+int32_t exprColumn = 0;         // column of the line at exprBase
 
 const char* const syntaxText[] = {
     "Missing Parenthesis",         // 3000
@@ -370,7 +371,7 @@ int p00()
         }
         if (parens > 0)
             fault = 3000;
-        offset = static_cast<int32_t>(at - (exprBase ? exprBase : Line_Ptr));
+        offset = static_cast<int32_t>(at - (exprBase ? exprBase : Line_Ptr)) + exprColumn;
         eotext = at;
         Col_Ptr = start;
         return fault;
@@ -523,6 +524,7 @@ int ppexpr(AsOperand* op, int report)
 {
     char* start = Col_Ptr;
     exprBase = Line_Ptr;
+    exprColumn = 0;
     int fault = p00();
     if (fault) {
         if (report) {
@@ -561,12 +563,16 @@ int32_t evalexp(const char* text, int flag)
 {
     char* saved = Col_Ptr;
     const char* savedBase = exprBase;
+    const int32_t savedColumn = exprColumn;
     // The expression is read from a copy so that the caller's text stays
-    // whole and ends where the copy ends.
+    // whole and ends where the copy ends. A text taken from the source line
+    // keeps its columns in messages.
     std::string copy(text);
     copy.push_back(0);
     Col_Ptr = &copy[0];
     exprBase = Col_Ptr;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(text), line = reinterpret_cast<uintptr_t>(Line.data());
+    exprColumn = at >= line && at < line + Line.size() ? static_cast<int32_t>(at - line) : 0;
     int fault = p00();
     int32_t V = 0;
     if (fault) {
@@ -594,6 +600,7 @@ int32_t evalexp(const char* text, int flag)
     }
     Col_Ptr = saved;
     exprBase = savedBase;
+    exprColumn = savedColumn;
     return V;
 }
 

@@ -38,6 +38,8 @@ const std::vector<BadLine> badLines = {
     {" LDA #+1", 1, "Operand expected, Position[6]"},
     {" LDA #1+", 1, "Unterminated expression, Position[8]"},
     {" LDA #X", 1, "Illegal use of reserved word, Position[6]"},
+    {"vx EQU (1", 1, "Missing Parenthesis, Position[9]"},
+    {"vx SET 1+", 1, "Unterminated expression, Position[9]"},
     {" FCB 1+#", 1, "Illegal character, Position[7]"},
     {" LDA #$1G", 1, "Illegal hexadecimal digit"},
     {" LDA #%102", 1, "Illegal binary digit"},
