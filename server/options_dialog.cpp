@@ -97,9 +97,13 @@ void OptionsDialog::OnRadio(wxCommandEvent&) {}
 
 void OptionsDialog::OnCloseup(wxCommandEvent&)
 {
-    descriptionText->SetLabel(wxString::FromUTF8(getTargetDescription(slotOfRow(selectedTarget))));
-    vpSelectPlatform(slotOfRow(selectedTarget));
-    computerBanner->SetBitmap(getComputerBitmap(vpGetCurrentPlatform()));
+    // GTK reports the list closing before the row picked in it, so the
+    // chosen row is taken once the events of this pick have been handled.
+    CallAfter([this] {
+        descriptionText->SetLabel(wxString::FromUTF8(getTargetDescription(slotOfRow(selectedTarget))));
+        vpSelectPlatform(slotOfRow(selectedTarget));
+        computerBanner->SetBitmap(getComputerBitmap(vpGetCurrentPlatform()));
+    });
 }
 
 void OptionsDialog::OnOK(wxCommandEvent& event)

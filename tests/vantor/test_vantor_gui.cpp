@@ -292,6 +292,7 @@ TEST_F(MainWindow, SettingsDialogOkTakesPortAndBoardCancelRestores)
         dialog.selectedTarget = 0;
         wxCommandEvent closeup(wxEVT_COMBOBOX_CLOSEUP, dialog.targetCombo->GetId());
         dialog.GetEventHandler()->ProcessEvent(closeup);
+        pumpEvents(3); // the close-up takes the row once the pick's events are handled
         EXPECT_EQ(vpGetCurrentPlatform(), 0);
         EXPECT_EQ(dialog.descriptionText->GetLabel(), "The debugger requires that a target is \nselected.");
         wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
@@ -299,6 +300,33 @@ TEST_F(MainWindow, SettingsDialogOkTakesPortAndBoardCancelRestores)
         dialog.cancelButton->GetEventHandler()->ProcessEvent(cancel);
     }
     EXPECT_EQ(vpGetCurrentTargetPlatformType(), vpTypeHolm);
+}
+
+TEST_F(MainWindow, ABoardChosenFromTheListTakesEffectWhenTheListCloses)
+{
+    start();
+    // The toolkits differ in the order of the two events when a row is
+    // picked from the open list: the selection first, or the close-up first.
+    for (bool closeupFirst : {false, true}) {
+        SCOPED_TRACE(closeupFirst ? "close-up first" : "selection first");
+        vpSelectPlatformByType(vpTypeHolm);
+        OptionsDialog dialog(window, wxID_ANY, "Settings", wxDefaultPosition, wxSize(254, 405), wxCAPTION);
+        dialog.Init();
+        wxCommandEvent closeup(wxEVT_COMBOBOX_CLOSEUP, dialog.targetCombo->GetId());
+        closeup.SetEventObject(dialog.targetCombo);
+        wxCommandEvent selection(wxEVT_COMBOBOX, dialog.targetCombo->GetId());
+        selection.SetEventObject(dialog.targetCombo);
+        selection.SetInt(0); // "No target"
+        if (closeupFirst)
+            dialog.targetCombo->GetEventHandler()->ProcessEvent(closeup);
+        dialog.targetCombo->SetSelection(0);
+        dialog.targetCombo->GetEventHandler()->ProcessEvent(selection);
+        if (!closeupFirst)
+            dialog.targetCombo->GetEventHandler()->ProcessEvent(closeup);
+        pumpEvents(3);
+        EXPECT_EQ(vpGetCurrentPlatform(), 0);
+        EXPECT_EQ(dialog.descriptionText->GetLabel(), "The debugger requires that a target is \nselected.");
+    }
 }
 
 TEST_F(MainWindow, AboutBoxNamesTheProgram)
