@@ -30,12 +30,13 @@ struct GdbBoard {
     const char* settings_name;
     const char* architecture; // gdb's name
     const char* pc_register;
+    const char* endian; // the board's byte order, which gdb cannot tell without a program file
 };
 
 const GdbBoard gdbBoards[] = {
-    {vpTypeSkerry, "SKERRY", "m68k", "pc"},
-    {vpTypeBrae, "BRAE", "m68k:cpu32", "pc"},
-    {vpTypeCairn, "CAIRN", "armv7e-m", "pc"},
+    {vpTypeSkerry, "SKERRY", "m68k", "pc", "big"},
+    {vpTypeBrae, "BRAE", "m68k:cpu32", "pc", "big"},
+    {vpTypeCairn, "CAIRN", "armv7e-m", "pc", "little"},
 };
 
 void PrintTo(const GdbBoard& board, std::ostream* out) { *out << board.settings_name; }
@@ -110,6 +111,7 @@ TEST_P(GdbMultiarch, ConnectsReadsStepsAndDetaches)
     ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
 
     std::string output = runGdb(std::string("set architecture ") + board.architecture + "\n" +
+                                    "set endian " + board.endian + "\n" +
                                     "target remote 127.0.0.1:" + std::to_string(port) + "\n" +
                                     "info registers\n"
                                     "x/4xw $" + board.pc_register + "\n"
