@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -122,8 +123,9 @@ int main(int argc, char** argv)
             repeats = std::atoi(argv[i + 1]);
     }
     std::string dir = std::string(VEXA_BINARY_DIR) + "/bench-as";
-    std::string mk = "mkdir -p '" + dir + "'";
-    if (std::system(mk.c_str()) != 0)
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error)
         return 1;
     std::string source = generate(lines);
     FILE* f = std::fopen((dir + "/bench.s09").c_str(), "wb");

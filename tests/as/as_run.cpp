@@ -1,8 +1,11 @@
 #include "as_run.h"
 
+#include "vedavov.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -13,9 +16,7 @@
 
 extern char** environ;
 
-namespace {
-
-std::string slurp(const std::string& path)
+std::string readFile(const std::string& path)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
@@ -29,25 +30,11 @@ std::string slurp(const std::string& path)
     return s;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
-
 Scratch::Scratch(const std::string& name)
 {
     dir_ = std::string(VEXA_BINARY_DIR) + "/test-scratch/" + name;
-    std::string cmd = "rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "'";
-    if (std::system(cmd.c_str()) != 0)
-        std::abort();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
 }
 
 Scratch Scratch::forCurrentTest()
@@ -63,16 +50,13 @@ Scratch Scratch::forCurrentTest()
 void Scratch::write(const std::string& file, const std::string& text) const
 {
     std::string p = path(file);
-    std::string d = p.substr(0, p.find_last_of('/'));
-    std::string cmd = "mkdir -p '" + d + "'";
-    if (std::system(cmd.c_str()) != 0)
-        std::abort();
+    std::filesystem::create_directories(p.substr(0, p.find_last_of('/')));
     FILE* f = std::fopen(p.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
 }
 
-std::string Scratch::read(const std::string& file) const { return slurp(path(file)); }
+std::string Scratch::read(const std::string& file) const { return readFile(path(file)); }
 
 bool Scratch::exists(const std::string& file) const
 {
@@ -106,8 +90,8 @@ RunResult Scratch::runPath(const std::string& program, const std::vector<std::st
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    r.out = slurp(outFile);
-    r.err = slurp(errFile);
+    r.out = readFile(outFile);
+    r.err = readFile(errFile);
     std::remove(outFile.c_str());
     std::remove(errFile.c_str());
     return r;
@@ -125,7 +109,7 @@ bool parseSrec(const std::string& text, std::map<uint32_t, uint8_t>& image, uint
         int type = line[1] - '0';
         std::vector<uint8_t> b;
         for (size_t i = 2; i + 1 < line.size(); i += 2) {
-            int h = hexValue(line[i]), l = hexValue(line[i + 1]);
+            int h = hexdigitvalue(line[i]), l = hexdigitvalue(line[i + 1]);
             if (h < 0 || l < 0)
                 return false;
             b.push_back(static_cast<uint8_t>(h * 16 + l));
@@ -161,7 +145,7 @@ std::vector<uint8_t> srecBytes(const std::string& text)
             continue;
         int asize = line[1] - '0' + 1;
         for (size_t i = 4 + 2 * static_cast<size_t>(asize); i + 3 < line.size(); i += 2)
-            bytes.push_back(static_cast<uint8_t>(hexValue(line[i]) * 16 + hexValue(line[i + 1])));
+            bytes.push_back(static_cast<uint8_t>(hexdigitvalue(line[i]) * 16 + hexdigitvalue(line[i + 1])));
     }
     return bytes;
 }

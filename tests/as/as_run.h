@@ -33,6 +33,9 @@ private:
     std::string dir_;
 };
 
+// The whole file, empty when it cannot be read.
+std::string readFile(const std::string& path);
+
 // Data bytes of an S-record file by address; false when a line is malformed
 // or a checksum is wrong. entry receives the end record's address.
 bool parseSrec(const std::string& text, std::map<uint32_t, uint8_t>& image, uint32_t* entry = nullptr);

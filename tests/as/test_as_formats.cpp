@@ -9,19 +9,7 @@
 
 namespace {
 
-std::string golden(const std::string& name)
-{
-    FILE* f = std::fopen((std::string(VEXA_SOURCE_DIR) + "/tests/as/golden/" + name).c_str(), "rb");
-    std::string s;
-    if (f) {
-        char b[4096];
-        size_t n;
-        while ((n = std::fread(b, 1, sizeof b, f)) > 0)
-            s.append(b, n);
-        std::fclose(f);
-    }
-    return s;
-}
+std::string golden(const std::string& name) { return readFile(std::string(VEXA_SOURCE_DIR) + "/tests/as/golden/" + name); }
 
 // Record type and data length of every line of an S-record file.
 std::vector<std::string> recordShapes(const std::string& text)
