@@ -2,6 +2,7 @@
 // this build has (Skerry, Brae, Cairn). Boards that have not been built yet
 // are skipped.
 #include "board_table.h"
+#include "run_tool.h"
 #include "vantor_process.h"
 #include "vplatform.h"
 
@@ -86,7 +87,7 @@ std::string runGdb(const std::string& commands, const std::string& dir)
     return s.str();
 }
 
-bool haveGdb() { return std::system("gdb-multiarch --version >/dev/null 2>&1") == 0; }
+bool haveGdb() { return runTool({"gdb-multiarch", "--version"}, "/dev/null", "/dev/null") == 0; }
 
 class GdbMultiarch : public testing::TestWithParam<GdbBoard> {};
 
