@@ -96,7 +96,7 @@ vPlatform* holm_allocate_platform(vPlatform* record)
 
     record->restart = holm_target_restart;
     record->reset = holm_target_reset;
-    record->Instruction = cpu6809_Instruction;
+    record->Instruction = holm_target_instruction;
     record->Decode = cpu6809_Decode;
     record->read = holm_target_read;
     record->write = holm_target_write;
@@ -132,6 +132,12 @@ void holm_target_reset(vPlatform* record)
     read8(record, 0xFFFE, &high);
     read8(record, 0xFFFF, &low);
     cpu6809State(record)->pc = static_cast<uint64_t>(high) << 8 | low;
+}
+
+int32_t holm_target_instruction(vPlatform* record)
+{
+    bumpPtm6840(&holmDevices(record)->ptm, 1);
+    return cpu6809_Instruction(record);
 }
 
 void holm_target_restart(vPlatform* record)

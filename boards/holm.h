@@ -34,6 +34,10 @@ inline HolmDevices* holmDevices(vPlatform* record) { return vpDevicesState<HolmD
 
 vPlatform* holm_allocate_platform(vPlatform* record);
 void holm_target_reset(vPlatform* record);
+// Execute slot: advances the PTM by one count (also when the goto break stops
+// the core), so the timers count instructions, not E-clock cycles; then runs
+// the MC6809 core.
+int32_t holm_target_instruction(vPlatform* record);
 void holm_target_restart(vPlatform* record);
 void holm_target_read(vPlatform* record, uint64_t address, uint32_t length, uint8_t* buffer);
 void holm_target_write(vPlatform* record, uint64_t address, uint32_t length, uint8_t* buffer);

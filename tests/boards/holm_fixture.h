@@ -47,7 +47,7 @@ struct HolmBoard : ::testing::Test {
         poke(address, bytes);
         cpu->pc = address;
     }
-    int32_t execute() { return cpu6809_Instruction(board); }
+    int32_t execute() { return board->Instruction(board); }
 
     std::string decode(uint32_t address, int32_t* length = nullptr)
     {

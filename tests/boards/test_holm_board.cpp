@@ -41,7 +41,7 @@ TEST_F(HolmBoard, RecordMemoryMapAndSlots)
 
     EXPECT_EQ(board->restart, holm_target_restart);
     EXPECT_EQ(board->reset, holm_target_reset);
-    EXPECT_EQ(board->Instruction, cpu6809_Instruction);
+    EXPECT_EQ(board->Instruction, holm_target_instruction);
     EXPECT_EQ(board->Decode, cpu6809_Decode);
     EXPECT_EQ(board->read, holm_target_read);
     EXPECT_EQ(board->write, holm_target_write);

@@ -3,7 +3,6 @@
 #include "cpu6809.h"
 
 #include "cpu6809_addressing.h"
-#include "holm.h"
 
 namespace m6809 {
 char disass_ptr[textCapacity];
@@ -13,7 +12,6 @@ int32_t disass_index;
 int32_t cpu6809_Instruction(vPlatform* record)
 {
     Cpu6809& c = *cpu6809State(record);
-    bumpPtm6840(&holmDevices(record)->ptm, 1); // also when the goto break stops us
     if (record->ignore_breaks == 0 && record->goto_break && record->goto_address == c.pc) {
         record->goto_break = 0;
         record->break_hit = 1;

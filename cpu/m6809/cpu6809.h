@@ -14,8 +14,6 @@
 //  - No interrupts: nothing raises IRQ, FIRQ or NMI. SYNC does nothing and
 //    CWAI pushes the whole register set and then simply goes on with the next
 //    instruction, the registers staying pushed.
-//  - Every execute call advances the board's PTM by one count, so the timers
-//    count instructions, not E-clock cycles.
 //  - The instruction-stream address is not wrapped at 0x10000: operand bytes
 //    beyond 0xFFFF read as 0xFF (no memory there); the next program counter is
 //    the low 16 bits of the address after the instruction. Likewise the second
@@ -78,8 +76,8 @@ enum : uint8_t {
 
 inline Cpu6809* cpu6809State(vPlatform* record) { return vpCpuState<Cpu6809>(record); }
 
-// Execute slot: advances the PTM, honours the goto break, runs one
-// instruction. Returns its length (never 0).
+// Execute: honours the goto break, runs one instruction. Returns its length
+// (never 0). A board wraps it in its own execute slot to tick its chips.
 int32_t cpu6809_Instruction(vPlatform* record);
 // Disassemble slot: the text of the instruction at the address (at most
 // size - 1 characters, always terminated) and its length; the address
