@@ -6,7 +6,7 @@
 // knows which CPU it serves: a target supplies an AsBackEnd with its
 // mnemonic lookup, coder dispatch, token reader and the few per-target
 // variants of the shared formats. The state is file-level and procedural,
-// one run per process.
+// one run at a time; asMain sets it up afresh for each run.
 #pragma once
 
 #include "as_tables.h"

@@ -150,10 +150,7 @@ void resetPass()
         backend->startPass();
 }
 
-} // namespace
-
-namespace {
-
+// asExit unwinds to asMain with the run's status.
 struct RunEnded {
     int status;
 };
