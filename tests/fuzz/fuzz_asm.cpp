@@ -1,6 +1,7 @@
-// Fuzz target: the assembler driver in-process. The input is the source
-// file; brasm09 assembles it with every output switched on (listing, symbol
-// table, debug records, C array), in a scratch directory of this process.
+// Fuzz target: the assembler driver in-process. The first byte of the input
+// picks the options (one bit each: -L, -S, -g, -A, -w, -C nocase, -S3,
+// -D FUZZ), the rest is the source file; brasm09 assembles it in a scratch
+// directory of this process.
 #include "mc6809.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -29,15 +31,24 @@ void enterScratchDirectory()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size == 0)
+        return 0;
     enterScratchDirectory();
     FILE* f = std::fopen("fuzz.s09", "wb");
     if (!f)
         std::abort();
-    std::fwrite(data, 1, size, f);
+    std::fwrite(data + 1, 1, size - 1, f);
     std::fclose(f);
-    char program[] = "brasm09", list[] = "-L", symbols[] = "-S", debug[] = "-g", carray[] = "-A", warn[] = "-w",
-         source[] = "fuzz.s09";
-    char* argv[] = {program, list, symbols, debug, carray, warn, source, nullptr};
-    asMain(7, argv, mc6809BackEnd);
+    static const char* const options[] = {"-L", "-S", "-g", "-A", "-w", "-Cnocase", "-S3", "-DFUZZ"};
+    std::vector<std::string> args{"brasm09"};
+    for (int bit = 0; bit < 8; ++bit)
+        if (data[0] & (1 << bit))
+            args.push_back(options[bit]);
+    args.push_back("fuzz.s09");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    asMain(static_cast<int>(args.size()), argv.data(), mc6809BackEnd);
     return 0;
 }
