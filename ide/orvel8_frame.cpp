@@ -194,13 +194,17 @@ wxAuiNotebook* Orvel8Frame::CreateNotebook()
 wxNotebook* Orvel8Frame::CreateOutputNotebook()
 {
     m_outputBook = new wxNotebook(this, wxID_ANY, wxPoint(0, 0), wxSize(300, 400), wxNB_BOTTOM, "notebook");
-    m_messages = new wxTextCtrl(m_outputBook, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(300, 400),
+    m_messages = new wxTextCtrl(m_outputBook, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxDefaultSize,
                                 wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE, wxDefaultValidator, "text");
     m_outputBook->AddPage(m_messages, "Output", false);
     m_messages->Bind(wxEVT_LEFT_DCLICK, &Orvel8Frame::OnMessageClick, this);
     // The terminal's console takes this page when the terminal joins.
     m_terminal = new wxPanel(m_outputBook, wxID_ANY, wxPoint(0, 0), wxSize(300, 400));
     m_outputBook->AddPage(m_terminal, "Console", false);
+    // The sizes above are where the pages start; the pane may be lower, and
+    // must still show the tabs.
+    m_messages->SetMinSize(wxDefaultSize);
+    m_terminal->SetMinSize(wxDefaultSize);
     return m_outputBook;
 }
 

@@ -29,6 +29,8 @@ wxMenuItem* item(wxMenu* menu, int id, const wxString& label, const wxString& he
     return menu->Append(entry);
 }
 
+wxMenuItem* plain(wxMenu* menu, int id, const wxString& label) { return item(menu, id, label, wxEmptyString); }
+
 } // namespace
 
 void Orvel8Frame::CreateMenues(wxWindow*)
@@ -68,25 +70,25 @@ void Orvel8Frame::CreateMenues(wxWindow*)
     item(m_fileMenu, wxID_EXIT, _("Exit"), wxEmptyString);
 
     m_editMenu = new wxMenu;
-    m_editMenu->Append(wxID_UNDO, _("&Undo\tCtrl+Z"));
-    m_editMenu->Append(wxID_REDO, _("&Redo\tCtrl+Shift+Z"));
+    plain(m_editMenu, wxID_UNDO, _("&Undo\tCtrl+Z"));
+    plain(m_editMenu, wxID_REDO, _("&Redo\tCtrl+Shift+Z"));
     m_editMenu->AppendSeparator();
-    m_editMenu->Append(wxID_CUT, _("Cu&t\tCtrl+X"));
-    m_editMenu->Append(wxID_COPY, _("&Copy\tCtrl+C"));
-    m_editMenu->Append(wxID_PASTE, _("&Paste\tCtrl+V"));
-    m_editMenu->Append(wxID_CLEAR, _("&Delete\tDel"));
+    plain(m_editMenu, wxID_CUT, _("Cu&t\tCtrl+X"));
+    plain(m_editMenu, wxID_COPY, _("&Copy\tCtrl+C"));
+    plain(m_editMenu, wxID_PASTE, _("&Paste\tCtrl+V"));
+    plain(m_editMenu, wxID_CLEAR, _("&Delete\tDel"));
     m_editMenu->AppendSeparator();
-    m_editMenu->Append(wxID_FIND, _("&Find/Replace\tCtrl+F"));
+    plain(m_editMenu, wxID_FIND, _("&Find/Replace\tCtrl+F"));
     m_editMenu->AppendSeparator();
-    m_editMenu->Append(ID_INDENT_INCREASE, _("&Indent increase\tTab"));
-    m_editMenu->Append(ID_INDENT_REDUCE, _("I&ndent reduce\tBksp"));
+    plain(m_editMenu, ID_INDENT_INCREASE, _("&Indent increase\tTab"));
+    plain(m_editMenu, ID_INDENT_REDUCE, _("I&ndent reduce\tBksp"));
     m_editMenu->AppendSeparator();
-    m_editMenu->Append(wxID_SELECTALL, _("&Select all\tCtrl+A"));
+    plain(m_editMenu, wxID_SELECTALL, _("&Select all\tCtrl+A"));
 
     m_viewMenu = new wxMenu;
-    m_viewMenu->Append(ID_VIEW_STARTPAGE, _("Start Page"));
-    m_viewMenu->Append(ID_VIEW_NAVIGATOR, _("Navigator"));
-    m_viewMenu->Append(ID_VIEW_MESSAGES, _("Messages/Console"));
+    plain(m_viewMenu, ID_VIEW_STARTPAGE, _("Start Page"));
+    plain(m_viewMenu, ID_VIEW_NAVIGATOR, _("Navigator"));
+    plain(m_viewMenu, ID_VIEW_MESSAGES, _("Messages/Console"));
 
     m_toolsMenu = new wxMenu;
     item(m_toolsMenu, ID_BUILD_ASSEMBLE, _("Assemble"), wxEmptyString);
@@ -113,7 +115,7 @@ void Orvel8Frame::CreateMenues(wxWindow*)
     item(m_toolsMenu, ID_BUILD_SETTINGS, _("Settings"), wxEmptyString);
 
     auto* helpMenu = new wxMenu;
-    helpMenu->Append(wxID_ABOUT, _("About..."));
+    plain(helpMenu, wxID_ABOUT, _("About..."));
 
     auto* bar = new wxMenuBar;
     bar->Append(m_fileMenu, _("File"));
