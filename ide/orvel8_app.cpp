@@ -35,9 +35,11 @@ bool Orvel8::OnInit()
     wxArrayString arguments;
     for (int i = 1; i < argc; ++i)
         arguments.Add(argv[i]);
-    orvel8StartUp(wxStandardPaths::Get().GetExecutablePath(), arguments);
+    // Before the window shows, so that a request that comes as soon as the
+    // window is there still finds the handler.
     SetSignalHandler(SIGTERM, onTerminate);
     SetSignalHandler(SIGINT, onTerminate);
+    orvel8StartUp(wxStandardPaths::Get().GetExecutablePath(), arguments);
     return true;
 }
 
