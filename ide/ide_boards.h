@@ -22,17 +22,6 @@ vPlatform* cairn_allocate_platform(vPlatform* record);
 // Installs the six allocators into the registry (before vpStartPlatform).
 void installBoards();
 
-// One row of a board's memory map as the IDE builds it.
-struct MapRow {
-    int32_t kind;
-    uint64_t start;
-    uint64_t size;
-    const char* name;
-};
-// The memory map of a board type (rows in map order); count 0 for a type
-// the IDE has no record of.
-const MapRow* boardMap(int32_t type, int* count);
-
 } // namespace ide
 
 // Syntax questions to the registry's selected board; 0 with no board selected
