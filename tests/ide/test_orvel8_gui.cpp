@@ -2,6 +2,7 @@
 // menus with their labels, accelerators and enable rules in each situation
 // (no editor, editor, debugging in each run mode), the start page and its
 // links, the About box and the Exit order. Screenshots are kept.
+#include "config.h"
 #include "gui_test.h"
 #include "menu_rules.h"
 #include "orvel8_frame.h"
@@ -558,4 +559,38 @@ TEST_F(Orvel8Window, ShortcutsReachTheirCommands)
         ASSERT_EQ(received.size(), 1u) << char(k.key) << " modifiers " << k.modifiers;
         EXPECT_EQ(received[0], k.id);
     }
+}
+
+TEST_F(Orvel8Window, RecentFilesComeFromTheSettingsAndGoBackAtExit)
+{
+    writeSettings("file1=/w/a&b/x.s09\nfile2=/w/y.s09\nfile3=\nfile4=/w/ignored.s09\n[Configuration]\n"
+                  "Settings=Orvel8\nSelectedPlatform=HOLM\n");
+    start();
+    wxMenu* recent = frame->m_recentMenu;
+    ASSERT_EQ(frame->m_history.GetCount(), 2u); // an empty entry ends the list
+    EXPECT_EQ(frame->m_history.GetBaseId(), ID_RECENT_BASE);
+    ASSERT_EQ(recent->GetMenuItemCount(), 2u);
+    EXPECT_NE(recent->FindItem(ID_RECENT_BASE), nullptr);
+    EXPECT_NE(recent->FindItem(ID_RECENT_BASE + 1), nullptr);
+    EXPECT_EQ(GetMRUEntryLabel(0, "/w/a&b/x.s09"), "&1 /w/a&&b/x.s09");
+    // The File menu's rule adds only what is missing.
+    openMenus();
+    openMenus();
+    EXPECT_EQ(recent->GetMenuItemCount(), 2u);
+    wxArrayString files;
+    frame->m_history.GetFiles(files);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], "/w/a&b/x.s09");
+    frame->m_history.RemoveFilenameFromHistory("/W/Y.S09");
+    EXPECT_EQ(frame->m_history.GetCount(), 1u);
+    frame->m_history.RemoveFilenameFromHistory("/w/none.s09");
+    EXPECT_EQ(frame->m_history.GetCount(), 1u);
+
+    menu(wxID_EXIT);
+    pumpEvents(5);
+    frame = nullptr;
+    const std::string text = readFile(settings);
+    EXPECT_NE(text.find("file1=/w/a&b/x.s09\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("file2=\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("SelectedPlatform=HOLM"), std::string::npos);
 }
