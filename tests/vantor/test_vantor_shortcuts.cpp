@@ -49,7 +49,7 @@ TEST(VantorShortcuts, AltLettersReachTheirCommands)
             EXPECT_FALSE(bar->GetMenuLabel(i).Upper().Contains(taken)) << bar->GetMenuLabel(i);
 
     std::vector<int> received;
-    const int ids[] = {ID_SET_TARGET, ID_IO_SETUP, wxID_ABOUT, ID_CLOSE_CONNECTION};
+    const int ids[] = {ID_SET_TARGET, ID_IO_SETUP, wxID_ABOUT, ID_CLOSE_CONNECTION, wxID_EXIT};
     for (int id : ids)
         window->Bind(wxEVT_MENU, [&received, id](wxCommandEvent&) { received.push_back(id); }, id);
     window->Raise();
@@ -59,7 +59,7 @@ TEST(VantorShortcuts, AltLettersReachTheirCommands)
         char key;
         int id;
     };
-    const Key keys[] = {{'T', ID_SET_TARGET}, {'S', ID_IO_SETUP}, {'A', wxID_ABOUT}, {'C', ID_CLOSE_CONNECTION}};
+    const Key keys[] = {{'T', ID_SET_TARGET}, {'S', ID_IO_SETUP}, {'A', wxID_ABOUT}, {'C', ID_CLOSE_CONNECTION}, {'X', wxID_EXIT}};
     for (const Key& k : keys) {
         received.clear();
         window->SetFocus();
