@@ -404,7 +404,11 @@ int32_t ARM_Instruction(vPlatform* record)
 
     // 1-2. Interrupts.
     const bool nmi = (scb.icsr & icsrNmiPendSet) && (scb.icsr & icsrVectActiveMask) != 2;
-    if (nmi || (c->primask == 0 && (armm4PendingException(record) + IsVudazPendingIrq()) != 0)) {
+    // The common case, nothing pending and no device window, costs two tests.
+    const ArmNvic& nvic = c->sys->nvic;
+    const bool pending = (scb.icsr & (icsrPendSvSet | icsrPendStSet)) || (nvic.ispr[0] | nvic.ispr[1] | nvic.ispr[2]);
+    if (nmi || (c->primask == 0 && (pending || vudazAnyLink()) &&
+                ((pending ? armm4PendingException(record) : 0) + (vudazAnyLink() ? IsVudazPendingIrq() : 0)) != 0)) {
         c->sleeping = 0;
         if (!record->ignore_breaks) {
             if (record->goto_break && pc == record->goto_address) {
@@ -439,9 +443,16 @@ int32_t ARM_Instruction(vPlatform* record)
     const bool pass = (it == 0 || (it & 0xE0) == 0xE0) ? true : (evalcond(c->xpsr, (it >> 4) & 15));
 
     // 7. Fetch.
+    // Both halfwords in one access; at the end of a segment the first alone.
     int32_t result = 2;
-    uint16_t hw16;
-    const uint8_t fetched = read16(record, pc, &hw16);
+    uint32_t word = 0;
+    uint8_t fetched = read32(record, pc, &word);
+    if ((fetched & 0x60) != 0) {
+        uint16_t half = 0;
+        fetched = read16(record, pc, &half);
+        word = half;
+    }
+    const uint16_t hw16 = static_cast<uint16_t>(word);
     if ((fetched & 0x60) == 0x20) {
         c->pc = pc;
         c->npc = pc;
@@ -457,8 +468,9 @@ int32_t ARM_Instruction(vPlatform* record)
             result = 4;
             c->npc = pc + 4;
             if (pass) {
-                uint16_t second;
-                read16(record, pc + 2, &second);
+                uint16_t second = static_cast<uint16_t>(word >> 16);
+                if (word <= 0xFFFF)
+                    read16(record, pc + 2, &second);
                 c->r[15] = pc + 4;
                 const int32_t done = thumb32(record, c, hw, second);
                 c->r[15] = c->npc;
