@@ -19,6 +19,7 @@ enum : int32_t {
     kIt = 1,   // IT: no cycle, the IT state is not advanced
     kDone = 2, // executed (or faulted)
     kHint = 3, // no cycle
+    kAdvanced = 4, // executed, the IT state already advanced
 };
 
 typedef int32_t (*Handler16)(vPlatform*, ArmM4*, uint32_t hw);
@@ -346,8 +347,10 @@ int32_t opSvc(vPlatform* record, ArmM4* c, uint32_t hw)
             return kDone;
         }
     }
+    // The frame keeps the IT state of the instruction after the SVC.
+    ITAdvance(c);
     exception_arm_m4(record, 11);
-    return kDone;
+    return kAdvanced;
 }
 
 struct Table16 {
@@ -507,6 +510,9 @@ int32_t ARM_Instruction(vPlatform* record)
             case kIt: break;
             case kHint:
                 ITAdvance(c);
+                break;
+            case kAdvanced:
+                record->cycles = 1;
                 break;
             default:
                 if (!c->faulted)
