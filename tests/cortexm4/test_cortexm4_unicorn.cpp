@@ -128,7 +128,6 @@ Encoding branchWide(int32_t offset, bool link)
 struct Class {
     const char* name;
     Generator generate;
-    bool setsFpscrFlags = false; // else FPSCR's N Z C V must stay as they were
 };
 
 uint32_t fpReg(Rng& rng) { return pick(rng, 32); }
@@ -444,7 +443,7 @@ std::vector<Class> classes()
                      const uint32_t d = fpReg(g), m = fpReg(g);
                      const uint32_t zero = pick(g, 2);
                      return wide(0xEEB4 | dBit(d) | zero, dField(d) | 0xA40 | pick(g, 2) << 7 | (zero ? 0 : mField(m)));
-                 }, true});
+                 }});
     c.push_back({"VfpConvert", [](Rng& g, State&) {
                      static const uint32_t opc2[] = {8, 12, 13};
                      const uint32_t d = fpReg(g), m = fpReg(g);
@@ -478,7 +477,7 @@ std::vector<Class> classes()
                          return wide(0xEEF1, (pick(g, 3) ? rt : 15) << 12 | 0xA10);
                      s.r[rt] &= 0xF0000000u; // VMSR: flags only, the rest left as the model keeps it
                      return wide(0xEEE1, rt << 12 | 0xA10);
-                 }, true});
+                 }});
     c.push_back({"VfpLoadStore", [](Rng& g, State& s) {
                      uint32_t rn = anyReg(g);
                      const uint32_t load = pick(g, 2);
@@ -535,6 +534,14 @@ public:
         uc_ctl_set_cpu_model(uc, UC_CPU_ARM_CORTEX_M4);
         // Wide enough for every branch target (+-4 MB around the code).
         uc_mem_map(uc, 0x1FB00000, 0xA00000, UC_PROT_ALL);
+        // One floating-point instruction first: it opens the floating-point
+        // context (CONTROL.FPCA), whose opening loads FPSCR from FPDSCR; the
+        // board's restart turns that automatic preservation off for the core.
+        uint32_t cpacr = 0xF00000;
+        uc_reg_write(uc, UC_ARM_REG_C1_C0_2, &cpacr);
+        const uint16_t vmov[2] = {0xEEB0, 0x0A40}; // VMOV.F32 S0, S0
+        uc_mem_write(uc, codeAt, vmov, sizeof vmov);
+        uc_emu_start(uc, codeAt | 1, 0xFFFFFFFF, 0, 1);
     }
     ~Unicorn()
     {
@@ -632,9 +639,7 @@ protected:
     }
 };
 
-// unicorn now and then drops FPSCR's N Z C V over an arithmetic instruction
-// that does not touch them; there the core is held to the input instead.
-std::string differences(const Outcome& core, const Outcome& peer, bool fpscrFlags, uint32_t fpscrBefore)
+std::string differences(const Outcome& core, const Outcome& peer)
 {
     std::ostringstream out;
     out << std::hex << std::uppercase;
@@ -648,9 +653,8 @@ std::string differences(const Outcome& core, const Outcome& peer, bool fpscrFlag
     for (int i = 0; i < 32; ++i)
         if (core.s[i] != peer.s[i])
             out << "S" << std::dec << i << std::hex << " " << core.s[i] << " vs " << peer.s[i] << "; ";
-    const uint32_t fpscrWanted = fpscrFlags ? peer.fpscr : fpscrBefore;
-    if ((core.fpscr ^ fpscrWanted) & 0xF0000000u)
-        out << "FPSCR " << core.fpscr << " vs " << fpscrWanted << "; ";
+    if ((core.fpscr ^ peer.fpscr) & 0xF0000000u)
+        out << "FPSCR " << core.fpscr << " vs " << peer.fpscr << "; ";
     for (uint32_t i = 0; i < dataSize; ++i)
         if (core.data[i] != peer.data[i]) {
             out << "M" << dataAt + i << " " << int(core.data[i]) << " vs " << int(peer.data[i]) << "; ";
@@ -695,7 +699,7 @@ TEST_P(Differential, AgreesWithUnicorn)
             const Encoding e = cls.generate(rng, st);
             const Outcome core = runCore(st, e);
             const Outcome other = peer.run(st, e);
-            const std::string diff = differences(core, other, cls.setsFpscrFlags, st.fpscr);
+            const std::string diff = differences(core, other);
             if (!diff.empty()) {
                 ++failures;
                 std::ostringstream code;
