@@ -107,8 +107,10 @@ int32_t opHighRegisters(vPlatform* record, ArmM4* c, uint32_t hw)
     }
     case 1: aluop(c, opCMP, c->r[rdn], c->r[rm], fNZCV, 1); break;
     case 2:
+        // MOV PC, Rm branches like BX to Rm with bit 0 set, so that an
+        // EXC_RETURN value in Rm returns from the exception.
         if (rdn == 15)
-            c->npc = c->r[rm] & ~1u;
+            arm_m4_write_pc(record, c, c->r[rm] | 1);
         else
             c->r[rdn] = c->r[rm];
         break;

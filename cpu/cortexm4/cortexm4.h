@@ -36,6 +36,9 @@
 //  - A device window that requests an interrupt sends every step down the
 //    interrupt path while PRIMASK is clear, even when the NVIC presents
 //    nothing: the core then executes no instruction until the request goes.
+//  - POP {..., PC} and MOV PC, Rm set bit 0 of the value before the PC
+//    write: an even value branches instead of raising INVSTATE, and an
+//    EXC_RETURN value returns from the exception (also through MOV).
 //  - 0xBA80-0xBABF executes as RBIT; BKPT and every 16-bit encoding the step
 //    does not list raise UsageFault UNDEFINSTR (so does UDF).
 //  - UNDEFINED as well: the DSP group (parallel add/subtract, SMULxy,

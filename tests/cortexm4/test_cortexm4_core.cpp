@@ -431,3 +431,25 @@ TEST_F(Step, FailedTransferKeepsWhatWasDone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Step, PopAndMovIntoPcReturnFromExceptions)
+{
+    // SVC handler: MOV PC, LR; the caller's POP {PC} of an even address.
+    poke32(0x2001C000 + 4 * 11, 0x20000301);
+    code(0x20000300, "46F7");
+    code(0x20000100, "DF00 BD00");
+    step();
+    EXPECT_EQ(reg(15), 0x20000300u);
+    step();
+    EXPECT_EQ(reg(15), 0x20000102u);
+    EXPECT_EQ(cpu->handler_mode, 0);
+    reg(13, 0x20001000);
+    poke32(0x20001000, 0x20000400);
+    step();
+    EXPECT_EQ(check("PC=20000400 SP=20001004"), "");
+    EXPECT_TRUE(host().texts.empty());
+}
+
+} // namespace
