@@ -60,9 +60,7 @@ uint32_t roundResult(ArmM4* c, double exact, bool operandsFinite)
         return defaultNaN;
     }
     if (std::isinf(f)) {
-        if (operandsFinite && !std::isinf(exact))
-            c->fpscr |= fpOFC | fpIXC;
-        else if (operandsFinite)
+        if (operandsFinite) // overflow
             c->fpscr |= fpOFC | fpIXC;
         return asRaw(f);
     }
