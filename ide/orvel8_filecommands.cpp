@@ -13,7 +13,6 @@ void Orvel8Frame::OnFileSaveAll(wxCommandEvent&) {}
 void Orvel8Frame::OnFilePrintsetup(wxCommandEvent&) {}
 void Orvel8Frame::OnFilePrint(wxCommandEvent&) {}
 void Orvel8Frame::OnRecentFile(wxCommandEvent&) {}
-void Orvel8Frame::OnBuildSettings(wxCommandEvent&) {}
 
 void Orvel8Frame::OnFileExit(wxCommandEvent&) { DoExit(); }
 

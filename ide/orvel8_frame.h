@@ -20,12 +20,12 @@
 #include <wx/socket.h>
 #include <wx/timer.h>
 
+class DirectoryTreeCtrl;
+class FileTreeCntrl;
+class MessageControl;
 class ov64Terminal;
 class wxFileName;
-class wxGenericDirCtrl;
 class wxStyledTextCtrl;
-class wxTextCtrl;
-class wxTreeCtrl;
 class wxPrintData;
 class wxPageSetupDialogData;
 
@@ -48,6 +48,12 @@ public:
     void DoUpdateNavigator();
     void DoExit();
     void TerminalLoad(const wxString& path);
+
+    // The build of a source file with the selected board's toolchain: the
+    // editors holding it are saved first, the tools' messages go to the
+    // Output page, the navigator then shows the new files.
+    void AssembleNamedFile(wxString path);
+    int runBinutil(wxFileName* file);
 
     // Debug session (the debugger's own unit).
     void Debug(const wxString* file);
@@ -78,10 +84,10 @@ public:
     wxTimer* m_slowTimer = nullptr;
     wxTimer* m_fastTimer = nullptr;
     wxAuiManager m_mgr;
-    wxTreeCtrl* m_fileTree = nullptr;
+    FileTreeCntrl* m_fileTree = nullptr;
     wxHtmlWindow* m_startPage = nullptr;
-    wxTextCtrl* m_messages = nullptr;
-    wxGenericDirCtrl* m_dirTree = nullptr;
+    MessageControl* m_messages = nullptr;
+    DirectoryTreeCtrl* m_dirTree = nullptr;
     wxMenu* m_fileMenu = nullptr;
     wxMenu* m_editMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;
