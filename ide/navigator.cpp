@@ -134,7 +134,7 @@ void FileTreeCntrl::UpdateFileList()
         int i = 0;
         for (wxTreeItemId group = GetFirstChild(root, cookie); group.IsOk() && i < 4;
              group = GetNextChild(root, cookie), ++i)
-            expanded[i] = IsExpanded(group);
+            expanded[i] = IsExpanded(group) || GetChildrenCount(group, false) == 0; // an empty group cannot open
     }
     DeleteFilelistData();
     DeleteChildren(root);
@@ -155,6 +155,7 @@ void FileTreeCntrl::UpdateFileList()
             AppendItem(groups[static_cast<int>(group)], name, -1, -1, data);
         }
     }
+    Expand(root);
     for (int i = 0; i < 4; ++i) {
         if (expanded[i])
             Expand(groups[i]);

@@ -180,7 +180,9 @@ bool OptionsDialog::CollectOptions(tag_vPlatform* board)
         // the record as it was.
         std::string texts[4];
         for (int i = 0; i < 4; ++i) {
-            const wxScopedCharBuffer narrow = gnuFields[i]->GetLineText(0).mb_str(wxConvLocal);
+            // The narrow buffer lives in the string it came from.
+            const wxString line = gnuFields[i]->GetLineText(0);
+            const wxScopedCharBuffer narrow = line.mb_str(wxConvLocal);
             texts[i] = narrow.data() ? narrow.data() : "";
             if (texts[i].size() > 255) {
                 linkMessage(wxString::Format(_("The %s options are longer than 255 characters; they were not "
@@ -204,7 +206,8 @@ bool OptionsDialog::CollectOptions(tag_vPlatform* board)
 
 uint16_t OptionsDialog::portFromField() const
 {
-    const wxScopedCharBuffer narrow = portNumberText->GetLineText(0).mb_str(wxConvLocal);
+    const wxString line = portNumberText->GetLineText(0);
+    const wxScopedCharBuffer narrow = line.mb_str(wxConvLocal);
     return static_cast<uint16_t>(std::strtoul(narrow.data() ? narrow.data() : "", nullptr, 10));
 }
 
