@@ -8,12 +8,82 @@
 #include <wx/msgdlg.h>
 #include <wx/stc/stc.h>
 
-// The editor's unit brings Edit and the frame's file operations; until it is
-// part of the program the file calls do nothing.
+#include <type_traits>
+#include <utility>
+
+// The editor's unit brings Edit and the frame's file operations, the
+// debugger's unit the loading into a running session. Each call below is
+// made once the frame has the operation; until then it does nothing.
 #if __has_include("edit.h")
 #include "edit.h"
-#define ORVEL8_HAVE_EDITOR 1
 #endif
+
+namespace {
+
+template <class F, class = void> struct HasOpenNamedFile : std::false_type {};
+template <class F>
+struct HasOpenNamedFile<F, std::void_t<decltype(std::declval<F&>().OpenNamedFile(std::declval<const wxString&>()))>>
+    : std::true_type {};
+template <class F, class = void> struct HasIsEditorFile : std::false_type {};
+template <class F>
+struct HasIsEditorFile<F, std::void_t<decltype(std::declval<F&>().IsEditorFile(std::declval<wxFileName&>()))>>
+    : std::true_type {};
+template <class F, class = void> struct HasRemoveNamedFile : std::false_type {};
+template <class F>
+struct HasRemoveNamedFile<F,
+                          std::void_t<decltype(std::declval<F&>().RemoveNamedFile(std::declval<const wxString&>()))>>
+    : std::true_type {};
+template <class F, class = void> struct HasEditAt : std::false_type {};
+template <class F>
+struct HasEditAt<F, std::void_t<decltype(std::declval<F&>().EditAt(size_t{}))>> : std::true_type {};
+template <class F, class = void> struct HasDebugLoad : std::false_type {};
+template <class F>
+struct HasDebugLoad<F, std::void_t<decltype(std::declval<F&>().DebugLoad(std::declval<const wxString&>()))>>
+    : std::true_type {};
+
+template <class F> void openNamed(F* frame, const wxString& path)
+{
+    if constexpr (HasOpenNamedFile<F>::value)
+        frame->OpenNamedFile(path);
+}
+
+template <class F> bool isEditor(F* frame, const wxString& path)
+{
+    if constexpr (HasIsEditorFile<F>::value) {
+        wxFileName name(path);
+        return frame->IsEditorFile(name);
+    }
+    return false;
+}
+
+template <class F> void removeNamed(F* frame, const wxString& path)
+{
+    if constexpr (HasRemoveNamedFile<F>::value)
+        frame->RemoveNamedFile(path);
+}
+
+template <class F> void debugLoad(F* frame, const wxString& path)
+{
+    if constexpr (HasDebugLoad<F>::value)
+        frame->DebugLoad(path);
+}
+
+// Only an editor whose text changed is written.
+template <class F> void saveEditorsOf(F* frame, const wxString& fullPath)
+{
+    if constexpr (HasEditAt<F>::value) {
+        for (size_t page = 0; page < frame->m_editorBook->GetPageCount(); ++page) {
+            auto* edit = frame->EditAt(page);
+            if (!edit || !edit->filename().GetFullPath().IsSameAs(fullPath, false))
+                continue;
+            if (edit->Modified())
+                edit->SaveFile(fullPath);
+            edit->MarkerDeleteAll(0);
+        }
+    }
+}
+
+} // namespace
 
 FrameLinkHooks& frameLinkHooks()
 {
@@ -25,35 +95,21 @@ void linkOpenNamedFile(Orvel8Frame* frame, const wxString& path)
 {
     if (frameLinkHooks().openNamedFile)
         return frameLinkHooks().openNamedFile(path);
-#ifdef ORVEL8_HAVE_EDITOR
-    frame->OpenNamedFile(path);
-#else
-    (void)frame;
-#endif
+    openNamed(frame, path);
 }
 
 bool linkIsEditorFile(Orvel8Frame* frame, const wxString& path)
 {
     if (frameLinkHooks().isEditorFile)
         return frameLinkHooks().isEditorFile(path);
-#ifdef ORVEL8_HAVE_EDITOR
-    wxFileName name(path);
-    return frame->IsEditorFile(name);
-#else
-    (void)frame;
-    return false;
-#endif
+    return isEditor(frame, path);
 }
 
 void linkRemoveNamedFile(Orvel8Frame* frame, const wxString& path)
 {
     if (frameLinkHooks().removeNamedFile)
         return frameLinkHooks().removeNamedFile(path);
-#ifdef ORVEL8_HAVE_EDITOR
-    frame->RemoveNamedFile(path);
-#else
-    (void)frame;
-#endif
+    removeNamed(frame, path);
 }
 
 void linkDebug(Orvel8Frame* frame, const wxString& path)
@@ -67,8 +123,7 @@ void linkDebugLoad(Orvel8Frame* frame, const wxString& path)
 {
     if (frameLinkHooks().debugLoad)
         return frameLinkHooks().debugLoad(path);
-    // Loading into a running session joins with the debugger's unit.
-    (void)frame;
+    debugLoad(frame, path);
 }
 
 void linkTerminalLoad(Orvel8Frame* frame, const wxString& path)
@@ -85,22 +140,7 @@ void linkAssembleNamedFile(Orvel8Frame* frame, const wxString& path)
     frame->AssembleNamedFile(path);
 }
 
-void linkSaveEditorsOf(Orvel8Frame* frame, const wxString& fullPath)
-{
-#ifdef ORVEL8_HAVE_EDITOR
-    for (size_t page = 0; page < frame->m_editorBook->GetPageCount(); ++page) {
-        Edit* edit = frame->EditAt(page);
-        if (!edit || !edit->filename().GetFullPath().IsSameAs(fullPath, false))
-            continue;
-        if (edit->Modified())
-            edit->SaveFile(fullPath);
-        edit->MarkerDeleteAll(0);
-    }
-#else
-    (void)frame;
-    (void)fullPath;
-#endif
-}
+void linkSaveEditorsOf(Orvel8Frame* frame, const wxString& fullPath) { saveEditorsOf(frame, fullPath); }
 
 int linkMessage(const wxString& text, const wxString& caption, long style)
 {
