@@ -57,13 +57,17 @@ bool runOnce(vPlatform* record, const char* program, uint32_t pcNumber, const Li
         return false;
     record->restart(record);
     uint64_t count = 0;
+    // The limits are the benchmark's own; kept in locals so that they cost
+    // what the run loop's own loop control costs.
+    const bool haveCount = limits.haveCount, haveUntil = limits.haveUntil;
+    const uint64_t countLimit = limits.count, until = limits.until;
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         // The program counter is read only where a comparison needs it, as
         // the run loop does.
-        if (limits.haveCount && count == limits.count)
+        if (haveCount && count == countLimit)
             break;
-        if (limits.haveUntil && readPC(record, pcNumber) == limits.until)
+        if (haveUntil && readPC(record, pcNumber) == until)
             break;
         if (record->goto_address != 0 && record->goto_address == readPC(record, pcNumber))
             break;

@@ -106,6 +106,8 @@ vPlatform* holm_allocate_platform(vPlatform* record)
     record->postinstruction = holm_target_postinstruction;
     record->isirq = holm_target_isirq;
     record->doirq = holm_target_doirq;
+    // The two device operations do nothing while no device is linked.
+    record->device_links = &vudazUsedBound;
 
     if (!vpAddSegment(record, vpSegmentRAM, 0x0000, 0xE000, "SRAM memory")) {
         vpFree_platform(record);
@@ -136,7 +138,7 @@ void holm_target_reset(vPlatform* record)
 
 int32_t holm_target_instruction(vPlatform* record)
 {
-    bumpPtm6840(&holmDevices(record)->ptm, 1);
+    tickPtm6840(&holmDevices(record)->ptm);
     return cpu6809_Instruction(record);
 }
 

@@ -1,0 +1,83 @@
+#!/usr/bin/python3
+"""Host instructions per unit of simulated or assembled work, counted with
+valgrind's callgrind (exact and independent of machine load).
+
+Each figure is the difference of two runs of different length divided by
+the difference of their work, so start-up and loading drop out.
+
+  callgrind_count.py board BUILD_DIR BOARD PROGRAM [-n COUNT]
+      host instructions per simulated instruction through the run loop's
+      step (board_bench with COUNT and 2 * COUNT instructions)
+  callgrind_count.py as BUILD_DIR [-n LINES]
+      host instructions per source line of brasm09 on the benchmark's
+      generated source (LINES and 2 * LINES lines, no listing)
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+
+def count_instructions(argv, cwd=None):
+    """Total instructions (Ir) of one run of argv under callgrind."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "callgrind.out")
+        subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + argv,
+                       cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(out) as f:
+            for line in f:
+                m = re.match(r"(summary|totals):\s+(\d+)", line)
+                if m:
+                    return int(m.group(2))
+    raise RuntimeError("no instruction total in callgrind's output")
+
+
+def option(args, name, default):
+    if name in args:
+        i = args.index(name)
+        return int(args[i + 1], 0)
+    return default
+
+
+def board(args):
+    build, name, program = args[0], args[1], args[2]
+    n = option(args, "-n", 1000000)
+    bench = os.path.join(build, "bin", "board_bench")
+    if not os.path.exists(bench):
+        bench = os.path.join(build, "bench", "board_bench")
+    counts = [count_instructions([bench, name, program, "-n", str(k)]) for k in (n, 2 * n)]
+    per = (counts[1] - counts[0]) / n
+    print("%s %s: %.1f host instructions per simulated instruction" % (name, os.path.basename(program), per))
+
+
+def assembler(args):
+    build = args[0]
+    n = option(args, "-n", 20000)
+    bench = os.path.join(build, "bin", "as_bench")
+    if not os.path.exists(bench):
+        bench = os.path.join(build, "bench", "as_bench")
+    brasm = os.path.join(build, "bin", "brasm09")
+    work = os.path.join(build, "bench-as")
+    counts = []
+    for lines in (n, 2 * n):
+        # as_bench writes its generated source to bench-as/bench.s09.
+        subprocess.run([bench, "-n", str(lines), "-r", "1"], check=True, stdout=subprocess.DEVNULL)
+        counts.append(count_instructions([brasm, "bench.s09"], cwd=work))
+    per = (counts[1] - counts[0]) / n
+    print("brasm09: %.1f host instructions per source line" % per)
+
+
+def main():
+    if len(sys.argv) >= 5 and sys.argv[1] == "board":
+        board(sys.argv[2:])
+    elif len(sys.argv) >= 3 and sys.argv[1] == "as":
+        assembler(sys.argv[2:])
+    else:
+        sys.stderr.write(__doc__)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
