@@ -33,6 +33,11 @@
 #include <cerrno>
 #include <functional>
 
+#if defined(__WXGTK__) && defined(VANTOR_GLIB_WATCH)
+#include <glib-unix.h>
+#include <glib.h>
+#endif
+
 namespace {
 
 GdbServerWindow* meServerWindow;
@@ -46,17 +51,67 @@ const char* const loopbackName = "localhost";
 
 VudazCyclecounter* Cyclecounter;
 
-// Calls the window when a watched socket is ready; a hang-up or an error is
-// reported as input, which the reader then finds.
-class SocketWatch : public wxEventLoopSourceHandler {
+// Watches one socket descriptor on the GUI loop and calls the window when it
+// is readable, has hung up or failed (the reader then finds out which).
+// Under GTK the watch is a GLib source that may recurse: a source that may
+// not is taken off the loop's poll set and put back around every dispatch,
+// and each of those wakes the loop with an extra system call before the
+// request is even read. The window guards against a nested call itself.
+class SocketWatch {
 public:
     explicit SocketWatch(std::function<void()> ready) : ready(std::move(ready)) {}
-    void OnReadWaiting() override { ready(); }
-    void OnWriteWaiting() override {}
-    void OnExceptionWaiting() override { ready(); }
+    ~SocketWatch() { stop(); }
+    SocketWatch(const SocketWatch&) = delete;
+    SocketWatch& operator=(const SocketWatch&) = delete;
+
+    void start(int fd)
+    {
+        stop();
+#if defined(__WXGTK__) && defined(VANTOR_GLIB_WATCH)
+        source = g_unix_fd_source_new(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR));
+        g_source_set_callback(source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&SocketWatch::onReady)),
+                              this, nullptr);
+        g_source_set_can_recurse(source, TRUE);
+        g_source_attach(source, nullptr); // the toolkit's loop runs the default context
+#else
+        source = wxEventLoopBase::AddSourceForFD(fd, &handler, wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+#endif
+    }
+
+    void stop()
+    {
+        if (!source)
+            return;
+#if defined(__WXGTK__) && defined(VANTOR_GLIB_WATCH)
+        g_source_destroy(source);
+        g_source_unref(source);
+#else
+        delete source;
+#endif
+        source = nullptr;
+    }
+
+    bool watching() const { return source != nullptr; }
 
 private:
     std::function<void()> ready;
+#if defined(__WXGTK__) && defined(VANTOR_GLIB_WATCH)
+    static gboolean onReady(gint, GIOCondition, gpointer self)
+    {
+        static_cast<SocketWatch*>(self)->ready();
+        return G_SOURCE_CONTINUE;
+    }
+    GSource* source = nullptr;
+#else
+    struct Handler : wxEventLoopSourceHandler {
+        explicit Handler(SocketWatch* w) : watch(w) {}
+        void OnReadWaiting() override { watch->ready(); }
+        void OnWriteWaiting() override {}
+        void OnExceptionWaiting() override { watch->ready(); }
+        SocketWatch* watch;
+    } handler{this};
+    wxEventLoopSource* source = nullptr;
+#endif
 };
 
 GdbServerWindow* GetServerWindow() { return meServerWindow; }
@@ -157,8 +212,8 @@ GdbServerWindow::GdbServerWindow()
 {
     meServerWindow = this;
     host = std::make_unique<GdbServerHost>(this);
-    serverHandler = std::make_unique<SocketWatch>([this] { OnServerEvent(); });
-    clientHandler = std::make_unique<SocketWatch>([this] { OnSocketEvent(); });
+    serverWatch = std::make_unique<SocketWatch>([this] { OnServerEvent(); });
+    clientWatch = std::make_unique<SocketWatch>([this] { OnSocketEvent(); });
     gdbServerAttach(host.get());
 
     auto* serverMenu = new wxMenu;
@@ -225,12 +280,10 @@ GdbServerWindow::GdbServerWindow()
 
 GdbServerWindow::~GdbServerWindow()
 {
-    delete serverWatch;
-    serverWatch = nullptr;
+    serverWatch->stop();
     delete serverSocket;
     serverSocket = nullptr;
-    delete clientWatch;
-    clientWatch = nullptr;
+    clientWatch->stop();
     if (clientSocket >= 0)
         ::close(clientSocket);
     clientSocket = -1;
@@ -289,8 +342,7 @@ void GdbServerWindow::createServer()
     // The toolkit's socket only listens; connections are taken from its
     // descriptor by the window's own watch.
     serverSocket->Notify(false);
-    serverWatch = wxEventLoopBase::AddSourceForFD(static_cast<int>(serverSocket->GetSocket()), serverHandler.get(),
-                                                  wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+    serverWatch->start(static_cast<int>(serverSocket->GetSocket()));
     serverState = 1;
     UpdateStatusBar();
 }
@@ -300,8 +352,7 @@ void GdbServerWindow::closeServer()
     dropConnection();
     serverAddress.clear();
     clientAddress.clear();
-    delete serverWatch;
-    serverWatch = nullptr;
+    serverWatch->stop();
     if (serverSocket) {
         appendLog(_("Stopping Server\n"));
         serverSocket->Destroy();
@@ -346,8 +397,7 @@ void GdbServerWindow::OnServerEvent()
     } else {
         appendLog(_("New connection from unknown client accepted.\n"));
     }
-    clientWatch = wxEventLoopBase::AddSourceForFD(clientSocket, clientHandler.get(),
-                                                  wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+    clientWatch->start(clientSocket);
     dropPending = false;
     gdbSetDropPending(false);
     newConnection = true;
@@ -376,10 +426,10 @@ void GdbServerWindow::OnSocketEvent()
         return;
     }
     if (gdbServerBusy()) {
-        // Inside a step or slice (a message box's loop): the core keeps the
-        // input for afterwards; the watch stays off until it reads it.
-        delete clientWatch;
-        clientWatch = nullptr;
+        // Inside a step, a slice or a batch (a message box's loop): the core
+        // keeps the input for afterwards; the watch stays off until it reads
+        // it, so the loop does not spin on the waiting bytes meanwhile.
+        clientWatch->stop();
         gdbServerInput(connection);
         return;
     }
@@ -393,9 +443,8 @@ void GdbServerWindow::OnSocketEvent()
 
 void GdbServerWindow::watchClient()
 {
-    if (clientSocket >= 0 && !clientWatch)
-        clientWatch = wxEventLoopBase::AddSourceForFD(clientSocket, clientHandler.get(),
-                                                      wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+    if (clientSocket >= 0 && !clientWatch->watching())
+        clientWatch->start(clientSocket);
 }
 
 void GdbServerWindow::dropConnection()
@@ -414,8 +463,7 @@ void GdbServerWindow::dropConnection()
     if (pollTimer)
         pollTimer->Stop();
     if (clientSocket >= 0) {
-        delete clientWatch;
-        clientWatch = nullptr;
+        clientWatch->stop();
         ::close(clientSocket);
         clientSocket = -1;
         appendLog(_("\n=====================\nDropped connection\n"));

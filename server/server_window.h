@@ -16,7 +16,6 @@
 class GdbInOutWx;
 class GdbServerHost;
 class SocketWatch;
-class wxEventLoopSource;
 class VudazCyclecounter;
 class wxMenu;
 class wxMenuBar;
@@ -135,9 +134,7 @@ private:
     // Both sockets are watched on the GUI loop directly and the watches stay
     // on for the whole connection: a request then costs the loop's poll, one
     // recv and one send, and nothing is queued between input and reply.
-    std::unique_ptr<SocketWatch> serverHandler, clientHandler;
-    wxEventLoopSource* serverWatch = nullptr;
-    wxEventLoopSource* clientWatch = nullptr;
+    std::unique_ptr<SocketWatch> serverWatch, clientWatch;
     // What the status bar shows, so an unchanged status is not set again.
     wxString shownStatus[2];
     bool statusShown = false;
