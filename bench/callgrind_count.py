@@ -41,7 +41,7 @@ def option(args, name, default):
 
 
 def board(args):
-    build, name, program = args[0], args[1], args[2]
+    build, name, program = os.path.abspath(args[0]), args[1], args[2]
     n = option(args, "-n", 1000000)
     bench = os.path.join(build, "bin", "board_bench")
     if not os.path.exists(bench):
@@ -52,8 +52,8 @@ def board(args):
 
 
 def assembler(args):
-    build = args[0]
-    n = option(args, "-n", 20000)
+    build = os.path.abspath(args[0])
+    n = option(args, "-n", 100000)
     bench = os.path.join(build, "bin", "as_bench")
     if not os.path.exists(bench):
         bench = os.path.join(build, "bench", "as_bench")
