@@ -139,7 +139,7 @@ void holm_target_reset(vPlatform* record)
 int32_t holm_target_instruction(vPlatform* record)
 {
     tickPtm6840(&holmDevices(record)->ptm);
-    return cpu6809_Instruction(record);
+    return cpu6809_Execute(record);
 }
 
 void holm_target_restart(vPlatform* record)
