@@ -454,11 +454,14 @@ VP_ALWAYS_INLINE uint8_t write32(vPlatform* record, uint64_t address, uint32_t v
 // server and the tests all step a board through this.
 //
 // A board that sets device_links has both device operations skipped while no
-// device is linked (one test for the two), so a run with no device window
-// costs the execute operation alone.
+// device is linked (one test for the two, vpDeviceMovesNeeded, which other
+// run loops use as well), so a run with no device window costs the execute
+// operation alone.
+inline bool vpDeviceMovesNeeded(const vPlatform* record) { return !record->device_links || *record->device_links; }
+
 inline int32_t vpStepPlatform(vPlatform* record)
 {
-    const bool moves = !record->device_links || *record->device_links;
+    const bool moves = vpDeviceMovesNeeded(record);
     if (moves && record->preinstruction)
         record->preinstruction(record);
     int32_t length = record->Instruction(record);

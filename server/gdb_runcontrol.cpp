@@ -146,14 +146,15 @@ void pollSimulator()
                 break;
             }
             record->break_hit = 0;
-            if (record->preinstruction)
+            const bool moves = vpDeviceMovesNeeded(record);
+            if (moves && record->preinstruction)
                 record->preinstruction(record);
             if (!record->Instruction(record)) {
                 stopRun(record, gdbTargetNotRunning);
                 SimMessage("Premature: Unpredicted behaviour", "Vantor");
                 break;
             }
-            if (record->postinstruction)
+            if (moves && record->postinstruction)
                 record->postinstruction(record);
             record->cycle_sum += record->cycles;
             if (!record->ignore_breaks && record->break_hit) {

@@ -275,8 +275,9 @@ TEST(SizedAccess, WordAccessesAnswerAsTheBlockSearch)
             for (int i = 0; i < 6; ++i) {
                 const vpMemorySegment* a = sized.p->segments[i];
                 const vpMemorySegment* b = block.p->segments[i];
-                if (a->buffer && !(a->kind & 0x80))
+                if (a->buffer && !(a->kind & 0x80)) {
                     EXPECT_EQ(std::memcmp(a->buffer, b->buffer, a->size), 0) << a->name;
+                }
             }
         }
     }
