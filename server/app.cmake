@@ -32,5 +32,5 @@ if(TARGET gdbserver)
   endif()
 
   add_executable(vantor app.cpp)
-  target_link_libraries(vantor PRIVATE vantor_gui boards)
+  target_link_libraries(vantor PRIVATE vantor_gui vudaz_devices boards)
 endif()
