@@ -4,10 +4,11 @@
 // Prints median and 99th percentile per server and request. Run it on a
 // display (xvfb-run); loopback only.
 //
-//   gdb_compare [-n COUNT] [-s SYSCALL_COUNT]
+//   gdb_compare [-n COUNT] [-s SYSCALL_COUNT] [-v VANTOR]
 //
 // -s also counts vantor's system calls over SYSCALL_COUNT 'm' requests with
-// strace (-f, all threads) and prints them per request.
+// strace (-f, all threads) and prints them per request. -v times another
+// vantor program (an earlier build, say) instead of this build's.
 #include "rsp_client.h"
 
 #include <fcntl.h>
@@ -129,11 +130,14 @@ void report(Series& s)
 int main(int argc, char** argv)
 {
     int count = 20000, syscallCount = 0;
+    std::string vantorProgram = std::string(VEXA_BINARY_DIR) + "/bin/vantor";
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "-n") == 0)
             count = std::max(10, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "-s") == 0)
             syscallCount = std::max(0, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "-v") == 0)
+            vantorProgram = argv[i + 1];
     }
 
     const fs::path work = fs::temp_directory_path() / ("gdb-compare-" + std::to_string(::getpid()));
@@ -149,7 +153,7 @@ int main(int argc, char** argv)
             env.push_back(entry);
     }
     env.push_back("HOME=" + work.string());
-    const pid_t vantor = spawn({std::string(VEXA_BINARY_DIR) + "/bin/vantor"}, env, (work / "vantor.out").string());
+    const pid_t vantor = spawn({vantorProgram}, env, (work / "vantor.out").string());
     const pid_t qemu = spawn({"qemu-system-arm", "-M", "mps2-an386", "-S", "-gdb",
                               "tcp:127.0.0.1:" + std::to_string(qemuPort), "-nographic", "-monitor", "none"},
                              env, (work / "qemu.out").string());

@@ -87,7 +87,7 @@ TEST(AsCoreDirectives, LookupAnswersAsTheTableScan)
     };
 
     std::vector<std::string> words = {"", " ", "x", "two", "two words", "TWO WORDS", "a\\b", "A/B", "x/y", "X\\Y",
-                                      "fcb\x80", "fc\x80b", "org\t", "=", "=="};
+                                      "fcb\x80", "fc\x80" "b", "org\t", "=", "=="};
     for (const PseudoRow* table : {pseudo_native, pseudo_pure, macro_pure, targetRows, blankRows}) {
         for (const PseudoRow* r = table; r->name; ++r) {
             std::string name = r->name, upper = name, swapped = name;
