@@ -9,8 +9,8 @@ the difference of their work, so start-up and loading drop out.
       host instructions per simulated instruction through the run loop's
       step (board_bench with COUNT and 2 * COUNT instructions)
   callgrind_count.py as BUILD_DIR [-n LINES]
-      host instructions per source line of brasm09 on the benchmark's
-      generated source (LINES and 2 * LINES lines, no listing)
+      host instructions per source line of each assembler on the
+      benchmark's generated source (LINES and 2 * LINES lines, no listing)
 """
 import os
 import re
@@ -57,15 +57,19 @@ def assembler(args):
     bench = os.path.join(build, "bin", "as_bench")
     if not os.path.exists(bench):
         bench = os.path.join(build, "bench", "as_bench")
-    brasm = os.path.join(build, "bin", "brasm09")
     work = os.path.join(build, "bench-as")
-    counts = []
+    # as_bench writes its generated sources to bench-as/ (bench.s09 for
+    # brasm09, bench.s68 for brasm32 where it knows that assembler).
+    pairs = [("brasm09", "bench.s09"), ("brasm32", "bench.s68")]
+    counts = {}
     for lines in (n, 2 * n):
-        # as_bench writes its generated source to bench-as/bench.s09.
         subprocess.run([bench, "-n", str(lines), "-r", "1"], check=True, stdout=subprocess.DEVNULL)
-        counts.append(count_instructions([brasm, "bench.s09"], cwd=work))
-    per = (counts[1] - counts[0]) / n
-    print("brasm09: %.1f host instructions per source line" % per)
+        for program, source in pairs:
+            path = os.path.join(build, "bin", program)
+            if os.path.exists(path) and os.path.exists(os.path.join(work, source)):
+                counts.setdefault(program, []).append(count_instructions([path, source], cwd=work))
+    for program, (small, large) in counts.items():
+        print("%s: %.1f host instructions per source line" % (program, (large - small) / n))
 
 
 def main():
