@@ -422,6 +422,9 @@ void GdbServerWindow::OnSocketEvent()
         // The conversation is over (a kill): what still comes is the
         // client's last acknowledgement; its close ends the connection.
         if (connection->discardInput()) {
+            // Off until the drop (which waits for a step in progress), so a
+            // nested loop meanwhile does not spin on the closed socket.
+            clientWatch->stop();
             serverState = 1;
             dropConnection();
         }
@@ -437,6 +440,7 @@ void GdbServerWindow::OnSocketEvent()
     }
     gdbServerInput(connection);
     if (connection && connection->peerGone()) {
+        clientWatch->stop();
         serverState = 1;
         dropConnection();
     }
