@@ -61,6 +61,9 @@ bool runOnce(vPlatform* record, const char* program, uint32_t pcNumber, const Li
     // what the run loop's own loop control costs.
     const bool haveCount = limits.haveCount, haveUntil = limits.haveUntil;
     const uint64_t countLimit = limits.count, until = limits.until;
+    // As in the run loop: neither the goto address nor the breakpoint table
+    // changes during a run, so with both empty their checks are left out.
+    const bool watchStops = record->goto_address != 0 || vpBreakpointsUsed != 0;
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         // The program counter is read only where a comparison needs it, as
@@ -69,10 +72,12 @@ bool runOnce(vPlatform* record, const char* program, uint32_t pcNumber, const Li
             break;
         if (haveUntil && readPC(record, pcNumber) == until)
             break;
-        if (record->goto_address != 0 && record->goto_address == readPC(record, pcNumber))
-            break;
-        if (!record->ignore_breaks && atMemoryBreakpoint())
-            break;
+        if (watchStops) {
+            if (record->goto_address != 0 && record->goto_address == readPC(record, pcNumber))
+                break;
+            if (!record->ignore_breaks && atMemoryBreakpoint())
+                break;
+        }
         record->break_hit = 0;
         if (vpStepPlatform(record) == 0)
             break;
