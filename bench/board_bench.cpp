@@ -50,7 +50,11 @@ struct Limits {
 };
 
 // One timed run from a fresh load and restart: the instructions executed and
-// the time taken. False when the program cannot be loaded.
+// the time taken. False when the program cannot be loaded. Kept a function of
+// its own so that callgrind_count.py can count inside it alone.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
 bool runOnce(vPlatform* record, const char* program, uint32_t pcNumber, const Limits& limits, uint64_t* executed,
              double* seconds)
 {

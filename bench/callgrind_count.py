@@ -19,11 +19,13 @@ import sys
 import tempfile
 
 
-def count_instructions(argv, cwd=None):
-    """Total instructions (Ir) of one run of argv under callgrind."""
+def count_instructions(argv, cwd=None, only=None):
+    """Total instructions (Ir) of one run of argv under callgrind; with only,
+    just those executed inside the functions matching that pattern."""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "callgrind.out")
-        subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + argv,
+        options = ["--toggle-collect=" + only] if only else []
+        subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + options + argv,
                        cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(out) as f:
             for line in f:
@@ -46,7 +48,9 @@ def board(args):
     bench = os.path.join(build, "bin", "board_bench")
     if not os.path.exists(bench):
         bench = os.path.join(build, "bench", "board_bench")
-    counts = [count_instructions([bench, name, program, "-n", str(k)]) for k in (n, 2 * n)]
+    # Only the timed runs count: board_bench may go on to run the program on
+    # a peer simulator for a ratio.
+    counts = [count_instructions([bench, name, program, "-n", str(k)], only="*runOnce*") for k in (n, 2 * n)]
     per = (counts[1] - counts[0]) / n
     print("%s %s: %.1f host instructions per simulated instruction" % (name, os.path.basename(program), per))
 
