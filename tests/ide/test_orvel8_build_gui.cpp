@@ -22,6 +22,7 @@
 #include <wx/config.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/notebook.h>
 #include <wx/stc/stc.h>
 
@@ -480,4 +481,60 @@ TEST_F(Orvel8Build, NavigatorListsGroupsAndOffersTheFileCommands)
     EXPECT_EQ(fs::current_path(), work / "sub");
     EXPECT_EQ(group(0), std::vector<std::string>{"other.s09"});
     EXPECT_TRUE(group(3).empty());
+}
+
+TEST_F(Orvel8Build, SettingsCommandRefreshesTitleAndNavigator)
+{
+    start();
+    // The dialog is answered without showing: the board chosen meanwhile
+    // stands when the command ends.
+    class Answer : public wxModalDialogHook {
+    public:
+        int Enter(wxDialog* dialog) override
+        {
+            if (auto* options = dynamic_cast<OptionsDialog*>(dialog)) {
+                seen = true;
+                vpSelectPlatformByType(vpTypeHolm);
+                (void)options;
+            }
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+        bool seen = false;
+    } answer;
+    answer.Register();
+    std::ofstream(work / "late.s09") << "x";
+    wxCommandEvent command(wxEVT_MENU, ID_BUILD_SETTINGS);
+    frame->GetEventHandler()->ProcessEvent(command);
+    answer.Unregister();
+    EXPECT_TRUE(answer.seen);
+    EXPECT_EQ(frame->GetTitle(), "Orvel8 [Holm/MC6809]");
+    EXPECT_EQ(group(0), std::vector<std::string>{"late.s09"});
+}
+
+TEST_F(Orvel8Build, GnuBuildErrorLineJumpsToTheLine)
+{
+    if (findTool("arm-none-eabi-as").empty())
+        GTEST_SKIP() << "arm-none-eabi toolchain missing";
+    start();
+    vpSelectPlatformByType(vpTypeCairn);
+    const fs::path source = work / "it's (x86) demo.asm";
+    std::ofstream(source) << " .syntax unified\n .thumb\n\n bogus r0\n";
+    frame->AssembleNamedFile(wxString::FromUTF8(source.string()));
+    int row = -1;
+    for (int i = 0; i < frame->m_messages->GetNumberOfLines(); ++i)
+        if (frame->m_messages->GetLineText(i).Contains(":4: Error"))
+            row = i;
+    ASSERT_GE(row, 0) << frame->m_messages->GetValue();
+    frame->m_messages->OnLeftDoubleClick(row);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(fs::path(opened[0].utf8_string()), source);
+    EXPECT_EQ(frame->GetEditFromTab()->GetCurrentLine(), 3);
+
+    // Fixed, it ends with "No errors" and its files are listed.
+    std::ofstream(source) << " .syntax unified\n .thumb\n .global _start\n_start: b _start\n";
+    frame->AssembleNamedFile(wxString::FromUTF8(source.string()));
+    EXPECT_EQ(frame->m_messages->GetValue(), "No errors");
+    EXPECT_EQ(group(1), std::vector<std::string>{"it's (x86) demo.s19"});
+    EXPECT_EQ(group(3), std::vector<std::string>{"it's (x86) demo.elf"});
 }
