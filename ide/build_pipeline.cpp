@@ -76,6 +76,7 @@ BuildPlan planBuild(const std::string& source)
         return plan;
     const int32_t type = board->platform_type;
     const std::string base = baseName(source);
+    plan.source = source;
     plan.loadFile = outputName(base + ".s19");
     if (!board->opt_usegas) {
         BuildStep own = step(BuildStepKind::OwnAssembler, getTargetAssemblerName(type), getAssemblerOptionsString());
@@ -269,11 +270,41 @@ int executeToolToFile(ToolRunner& runner, const std::vector<std::string>& argv, 
     return code;
 }
 
+namespace {
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    return !a.empty() && !b.empty() && ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The file a build would write over its own source, or "".
+std::string outputOverSource(const BuildPlan& plan)
+{
+    std::vector<std::string> outputs = {plan.loadFile, plan.objectFile};
+    const std::string base = plan.loadFile.substr(0, plan.loadFile.size() - 4);
+    outputs.push_back(base + ".lst");
+    if (!plan.objectFile.empty())
+        outputs.push_back(base + ".elf");
+    for (const std::string& output : outputs)
+        if (sameFile(output, plan.source))
+            return output;
+    return {};
+}
+
+} // namespace
+
 int runBuild(const BuildPlan& plan, ToolRunner& runner, BuildLog& log)
 {
     log.clear();
     if (plan.steps.empty()) {
         log.show({"No target selected: choose a board in Tools|Settings."});
+        return -1;
+    }
+    const std::string clash = outputOverSource(plan);
+    if (!clash.empty()) {
+        log.show({"The build would write " + clash + " over its own source; nothing was built."});
         return -1;
     }
     // A load file left from an earlier build must not survive a failed one.

@@ -24,6 +24,7 @@ struct BuildStep {
 };
 
 struct BuildPlan {
+    std::string source;
     std::string loadFile;   // base name + ".s19", removed before the build
     std::string objectFile; // GNU builds: base name + ".o", removed after the build
     std::vector<BuildStep> steps;
@@ -89,7 +90,8 @@ int executeToolToFile(ToolRunner& runner, const std::vector<std::string>& argv, 
 // Runs the plan: 0 when the build succeeded, otherwise the exit code of the
 // tool that failed it (-1 when it cannot be started). The old load file is
 // removed first; a GNU build removes its object file afterwards and ends a
-// successful run with "No errors".
+// successful run with "No errors". A source that an output file would
+// replace (prog.s19 built in its own folder) is refused, untouched.
 int runBuild(const BuildPlan& plan, ToolRunner& runner, BuildLog& log);
 
 struct MessageLocation {

@@ -234,6 +234,29 @@ TEST_F(Build, MissingToolIsNamedAndFailsTheBuild)
     EXPECT_FALSE(log.text.empty());
 }
 
+TEST_F(Build, SourceThatAnOutputWouldReplaceIsLeftAlone)
+{
+    for (int32_t type : {vpTypeHolm, vpTypeCairn}) {
+        vPlatform* board = vpSelectPlatformByType(type);
+        board->opt_usegas = type == vpTypeCairn;
+        for (const char* name : {"prog.s19", "prog.lst", "prog.o", "prog.elf"}) {
+            std::ofstream(work / name) << "source";
+            ScriptedRunner runner;
+            StringBuildLog log;
+            const int code = runBuild(planBuild((work / name).string()), runner, log);
+            const bool clashes = type == vpTypeCairn || std::string(name) == "prog.s19" ||
+                                 std::string(name) == "prog.lst";
+            if (clashes) {
+                EXPECT_EQ(code, -1) << name;
+                EXPECT_TRUE(runner.calls.empty()) << name;
+                EXPECT_NE(log.text.find("over its own source"), std::string::npos) << log.text;
+            }
+            EXPECT_EQ(readFile(work / name), "source") << name;
+            fs::remove(work / name);
+        }
+    }
+}
+
 TEST_F(Build, ProcessRunnerCapturesBothStreams)
 {
     writeScript(bin / "both", "printf 'o1\\no2' ; printf 'e1\\r\\ne2\\re3\\n' >&2; printf '%s|' \"$@\" >&2; exit 7\n");
