@@ -371,6 +371,16 @@ TEST_F(Orvel8Build, BuildShowsMessagesAndJumpsToTheLine)
     frame->m_messages->ChangeValue(wxString::FromUTF8(work.string()) + " (4) Error: x");
     frame->m_messages->OnLeftDoubleClick(0);
     EXPECT_EQ(opened.size(), 1u);
+    // The mouse's double click reaches the same jump through the frame.
+    frame->m_messages->ChangeValue(wxString::FromUTF8(source.string()) + " (2) Error: x");
+    frame->m_messages->SetInsertionPoint(0);
+    pumpEvents(3);
+    wxMouseEvent doubleClick(wxEVT_LEFT_DCLICK);
+    doubleClick.SetPosition(wxPoint(3, 3));
+    doubleClick.SetEventObject(frame->m_messages);
+    frame->m_messages->GetEventHandler()->ProcessEvent(doubleClick);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(frame->GetEditFromTab()->GetCurrentLine(), 1);
 
     // A good build leaves the Console showing and lists the new files.
     std::ofstream(source) << " ORG $1000\n LDA #1\n";
@@ -476,6 +486,7 @@ TEST_F(Orvel8Build, NavigatorListsGroupsAndOffersTheFileCommands)
 
     // Choosing a folder as the working directory lists its files at once.
     frame->m_dirTree->SetPath(wxString::FromUTF8((work / "sub").string()));
+    EXPECT_EQ(menuIds(frame->m_dirTree->ContextMenu()), std::vector<int>{ID_DIR_SETWORKING});
     wxCommandEvent setWorking(wxEVT_MENU, ID_DIR_SETWORKING);
     frame->m_dirTree->GetEventHandler()->ProcessEvent(setWorking);
     EXPECT_EQ(fs::current_path(), work / "sub");
