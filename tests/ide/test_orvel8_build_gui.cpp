@@ -247,6 +247,26 @@ TEST_F(Orvel8Build, SettingsDialogShowsTheBoardsOptions)
     EXPECT_TRUE(dialog.gnuFields[1]->IsShown());
     EXPECT_EQ(dialog.gnuFields[1]->GetValue(), "");
 
+    // Unapplied edits give way to the record's values when the page shows again.
+    dialog.gnuFields[0]->ChangeValue("-unapplied");
+    dialog.targetNotebook->SetSelection(0);
+    dialog.targetNotebook->SetSelection(1);
+    pumpEvents(2);
+    EXPECT_EQ(dialog.gnuFields[0]->GetValue(), "");
+
+    // A row picked with the keyboard while the list is closed is only noted;
+    // OK takes the row the chooser shows.
+    dialog.targetCombo->SetSelection(vpIndexFell);
+    wxCommandEvent select(wxEVT_COMBOBOX, dialog.targetCombo->GetId());
+    select.SetInt(vpIndexFell);
+    select.SetEventObject(dialog.targetCombo);
+    dialog.targetCombo->GetEventHandler()->ProcessEvent(select);
+    pumpEvents(2);
+    EXPECT_EQ(dialog.selectedTarget, vpIndexFell);
+    EXPECT_EQ(vpGetCurrentTargetPlatformType(), vpTypeSkerry);
+    press(dialog.okButton);
+    EXPECT_EQ(vpGetCurrentTargetPlatformType(), vpTypeFell);
+
     // "No target": nothing to edit.
     chooseRow(dialog, 0);
     EXPECT_EQ(vpGetCurrentPlatformHandle(), nullptr);
