@@ -90,8 +90,9 @@ void Orvel8Frame::AssembleNamedFile(wxString path)
                     _("Assemble file"), wxOK);
         return;
     }
+    // A "$NAME" or "~" in a folder's name is part of the name: no expansion.
     wxFileName file(path);
-    file.Normalize(wxPATH_NORM_ALL & ~wxPATH_NORM_CASE);
+    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT);
     linkSaveEditorsOf(this, file.GetFullPath());
     const int result = runBinutil(&file);
     DoUpdateNavigator();

@@ -364,14 +364,14 @@ TEST_F(Orvel8Build, BuildShowsMessagesAndJumpsToTheLine)
     start();
     vPlatform* holm = vpSelectPlatformByType(vpTypeHolm);
     holm->opt_usegas = 0;
-    const fs::path source = work / "prog $1 \"q\".s09";
+    const fs::path source = work / "prog $HOME \"q\".s09";
     std::ofstream(source) << " ORG $1000\n LDA #1\n BOGUS\n";
     frame->m_outputBook->SetSelection(1); // the Console shows
     frame->AssembleNamedFile(wxString::FromUTF8(source.string()));
     const wxString output = frame->m_messages->GetValue();
     EXPECT_NE(output.find("(3)"), wxString::npos) << output;
     EXPECT_EQ(frame->m_outputBook->GetSelection(), 0); // a failure brings the Output page forward
-    EXPECT_FALSE(fs::exists(work / "prog $1 \"q\".s19"));
+    EXPECT_FALSE(fs::exists(work / "prog $HOME \"q\".s19"));
 
     // A double click on the error line opens the source and marks line 3.
     int row = -1;
@@ -408,8 +408,8 @@ TEST_F(Orvel8Build, BuildShowsMessagesAndJumpsToTheLine)
     frame->AssembleNamedFile(wxString::FromUTF8(source.string()));
     EXPECT_EQ(frame->m_outputBook->GetSelection(), 1);
     EXPECT_TRUE(frame->m_messages->GetValue().Contains("No errors.")) << frame->m_messages->GetValue();
-    EXPECT_EQ(group(1), std::vector<std::string>{"prog $1 \"q\".s19"});
-    EXPECT_EQ(group(2), std::vector<std::string>{"prog $1 \"q\".lst"});
+    EXPECT_EQ(group(1), std::vector<std::string>{"prog $HOME \"q\".s19"});
+    EXPECT_EQ(group(2), std::vector<std::string>{"prog $HOME \"q\".lst"});
 }
 
 TEST_F(Orvel8Build, AssembleCommandAsksForABoardAndAFile)
