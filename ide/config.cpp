@@ -119,6 +119,9 @@ void OpenConfig()
     configPath = file;
     auto* config = new wxFileConfig("Vexa", "Orvel8", file, wxEmptyString,
                                     wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+    // Paths and options are stored as typed: a "$NAME" in a folder's name or
+    // an option must come back unexpanded.
+    config->SetExpandEnvVars(false);
     wxConfigBase::Set(config);
 
     Orvel8Frame* frame = GetFrame();

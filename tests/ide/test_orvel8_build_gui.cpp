@@ -195,7 +195,7 @@ TEST_F(Orvel8Build, SettingsFileReadsBackAndRefusesWhatDoesNotFit)
     EXPECT_NE(messages[0].find("gas_option_string"), wxString::npos);
 
     // Everything written reads back the same.
-    std::snprintf(holm->asOpt.ld_option_string, 256, "%s", "-T \"/x y/holm-ram.x\" --verbose");
+    std::snprintf(holm->asOpt.ld_option_string, 256, "%s", "-T \"/x $HOME y/holm-ram.x\" --verbose");
     holm->asOpt.opt_generate_S3 = 1;
     vpSelectPlatformByType(vpTypeHolm);
     frame->m_gdbPort = 0;
