@@ -146,6 +146,43 @@ TEST_F(Board, DisassemblerInTheDecodeSlot)
     EXPECT_EQ(static_cast<uint32_t>(board->Decode(board, 0xFFFFFFFF, text, sizeof text)), 0x20000004u);
 }
 
+TEST_F(Board, InterruptQuery)
+{
+    struct Pending {
+        int32_t irq;
+        uint8_t priority;
+    };
+    struct Row {
+        std::vector<Pending> pending;
+        bool systick;
+        uint32_t shpr3;
+        int32_t expected;
+    } rows[] = {
+        {{{37, 0x50}, {38, 0x50}}, false, 0, 53}, // a tie goes to the lower number
+        {{{38, 0x40}, {37, 0x50}}, false, 0, 54},
+        {{{28, 0x10}}, true, 0, 15},              // SysTick at priority 0 first
+        {{{28, 0x10}}, true, 0xF0000000, 44},
+        {{}, false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        board->restart(board);
+        for (const Pending& p : row.pending) {
+            write8(board, 0xE000E400 + p.irq, p.priority);
+            poke32(0xE000E200 + 4 * (p.irq / 32), peek32(0xE000E200 + 4 * (p.irq / 32)) | 1u << (p.irq % 32));
+            poke32(0xE000E100 + 4 * (p.irq / 32), peek32(0xE000E100 + 4 * (p.irq / 32)) | 1u << (p.irq % 32));
+        }
+        poke32(0xE000ED20, row.shpr3);
+        if (row.systick)
+            poke32(0xE000ED04, icsrPendStSet);
+        EXPECT_EQ(board->isirq(board), row.expected) << "expected " << row.expected;
+    }
+    // NMIPENDSET: the entry takes the NMI whatever the query says.
+    board->restart(board);
+    poke32(0xE000ED04, icsrNmiPendSet);
+    board->doirq(board);
+    EXPECT_EQ(reg(armRegXPSR) & 0x1FF, 2u);
+}
+
 // ---- device windows --------------------------------------------------------------
 
 struct Devices : Board {
