@@ -74,11 +74,15 @@ uint32_t roundResult(ArmM4* c, double exact, bool operandsFinite)
     return asRaw(f);
 }
 
-// A NaN operand: the first one (n before m) quietened; IOC for a signalling one.
+// A NaN operand, quietened: a signalling one first (IOC), then a quiet one;
+// n before m.
 bool propagateNaN(ArmM4* c, uint32_t a, uint32_t b, bool twoOperands, uint32_t* result)
 {
-    if (isSignallingNaN(a) || (twoOperands && isSignallingNaN(b)))
+    if (isSignallingNaN(a) || (twoOperands && isSignallingNaN(b))) {
         c->fpscr |= fpIOC;
+        *result = (isSignallingNaN(a) ? a : b) | 0x00400000u;
+        return true;
+    }
     if (isNaN(a)) {
         *result = a | 0x00400000u;
         return true;
