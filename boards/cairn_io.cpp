@@ -3,6 +3,8 @@
 // instruction, the EXTI wiring of port E and the timers' advance.
 #include "cairn.h"
 
+#include <cstring>
+
 namespace {
 
 // Kind masks of the board's connection points on the device bus.
@@ -63,9 +65,9 @@ uint32_t cairnReadRegister(vPlatform* record, uint32_t address, int32_t width)
             readSYSTICK(&value, address - cairnSysTick, &d->systick);
         else if (within(address, cairnGraphics, cairnGraphics + 0xFF)) {
             const SimHandle handle = HasConnection(cairnGraphics, vudazKindGraphics);
-            uint8_t bytes[4] = {};
+            uint8_t bytes[4] = {}; // the display delivers a host-order word
             if (handle && InputSim(handle, static_cast<int32_t>(address - cairnGraphics), width, bytes))
-                value = static_cast<uint32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24);
+                std::memcpy(&value, bytes, sizeof value);
         }
     } else if (Stm32Timer* timer = decodeTimer(d, address, &offset)) {
         readTIMER_ARM(&value, width, offset, timer);

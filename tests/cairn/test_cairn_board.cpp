@@ -272,6 +272,20 @@ TEST_F(Devices, UsartToAConsoleAndBack)
     EXPECT_EQ(peek32(cairnUsart1) & usartSrRXNE, 0u);
 }
 
+TEST_F(Devices, GraphicsDisplayWindow)
+{
+    FakeDevice* display = bus.connect(vudazGamedisplay, cairnGraphics, vudazKindGraphics);
+    ASSERT_NE(display, nullptr);
+    display->inputValue = 0x12345678;
+    EXPECT_EQ(peek32(cairnGraphics + 8), 0x12345678u);
+    ASSERT_FALSE(display->inputOffsets.empty());
+    EXPECT_EQ(display->inputOffsets.back(), 8);
+    poke32(cairnGraphics + 0x10, 0xCAFEF00D);
+    ASSERT_FALSE(display->outputs.empty());
+    EXPECT_EQ(display->outputs.back(), 0xCAFEF00Du);
+    EXPECT_EQ(display->outputOffsets.back(), 0x10);
+}
+
 TEST_F(Devices, LcdServiceCallsReachTheDisplay)
 {
     FakeDevice* lcd = bus.connect(vudazLcd, cairnPortE, vudazKindLcd);
