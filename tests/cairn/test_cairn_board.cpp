@@ -146,6 +146,32 @@ TEST_F(Board, DisassemblerInTheDecodeSlot)
     EXPECT_EQ(static_cast<uint32_t>(board->Decode(board, 0xFFFFFFFF, text, sizeof text)), 0x20000004u);
 }
 
+TEST_F(Board, TimersCountTenUnitsPerInstructionWhileRunning)
+{
+    board->run_state = 4;
+    poke32(0xE000E014, 99);
+    poke32(0xE000E010, 3);
+    poke32(0x40001028, 0);    // TIM6 PSC
+    poke32(0x4000102C, 1000); // TIM6 ARR
+    poke32(0x40001000, 1);    // TIM6 CEN
+    cpu->primask = 1;         // the SysTick request stays pending
+    code(0x20000000, "e7fe");
+    step();
+    EXPECT_EQ(peek32(0xE000E018), 89u);
+    EXPECT_EQ(peek32(0x40001024), 10u);
+    for (int i = 2; i <= 10; ++i)
+        step();
+    EXPECT_EQ(peek32(0xE000E018), 99u);
+    EXPECT_NE(peek32(0xE000E010) & 0x10000, 0u); // COUNTFLAG
+    step();                                        // the request reaches ICSR before the next instruction
+    EXPECT_NE(cpu->sys->scb.icsr & icsrPendStSet, 0u);
+    // Outside a run a step advances them by its cycles (one per instruction).
+    board->run_state = 0;
+    const uint32_t before = peek32(0x40001024);
+    step();
+    EXPECT_EQ(peek32(0x40001024), before + 1);
+}
+
 TEST_F(Board, InterruptQuery)
 {
     struct Pending {
