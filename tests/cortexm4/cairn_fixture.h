@@ -106,6 +106,20 @@ struct CairnBoard : ::testing::Test {
         return reg(15) == pc;
     }
 
+    // Steps until the instruction at PC is a BKPT; false when limit steps
+    // pass first.
+    bool runToBreakpoint(uint64_t limit = 10000000)
+    {
+        for (uint64_t i = 0; i < limit; ++i) {
+            uint16_t hw = 0;
+            read16(board, reg(15), &hw);
+            if ((hw & 0xFF00) == 0xBE00)
+                return true;
+            step();
+        }
+        return false;
+    }
+
     // Register or memory settings written as "R0=12 SP=20001000 M20000100=7":
     // hexadecimal values; Mxxxxxxxx is a memory word, NZCV four binary digits,
     // S0-S31, XPSR, CONTROL, PRIMASK, BASEPRI, FAULTMASK, MSP, PSP, FPSCR,
