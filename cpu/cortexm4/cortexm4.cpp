@@ -19,6 +19,7 @@ enum : int32_t {
     kIt = 1,   // IT: no cycle, the IT state is not advanced
     kDone = 2, // executed (or faulted)
     kHint = 3, // no cycle
+    kAdvanced = 4, // executed, the IT state already advanced
 };
 
 typedef int32_t (*Handler16)(vPlatform*, ArmM4*, uint32_t hw);
@@ -106,8 +107,10 @@ int32_t opHighRegisters(vPlatform* record, ArmM4* c, uint32_t hw)
     }
     case 1: aluop(c, opCMP, c->r[rdn], c->r[rm], fNZCV, 1); break;
     case 2:
+        // MOV PC, Rm branches like BX to Rm with bit 0 set, so that an
+        // EXC_RETURN value in Rm returns from the exception.
         if (rdn == 15)
-            c->npc = c->r[rm] & ~1u;
+            arm_m4_write_pc(record, c, c->r[rm] | 1);
         else
             c->r[rdn] = c->r[rm];
         break;
@@ -346,8 +349,10 @@ int32_t opSvc(vPlatform* record, ArmM4* c, uint32_t hw)
             return kDone;
         }
     }
+    // The frame keeps the IT state of the instruction after the SVC.
+    ITAdvance(c);
     exception_arm_m4(record, 11);
-    return kDone;
+    return kAdvanced;
 }
 
 struct Table16 {
@@ -404,7 +409,11 @@ int32_t ARM_Instruction(vPlatform* record)
 
     // 1-2. Interrupts.
     const bool nmi = (scb.icsr & icsrNmiPendSet) && (scb.icsr & icsrVectActiveMask) != 2;
-    if (nmi || (c->primask == 0 && (armm4PendingException(record) + IsVudazPendingIrq()) != 0)) {
+    // The common case, nothing pending and no device window, costs two tests.
+    const ArmNvic& nvic = c->sys->nvic;
+    const bool pending = (scb.icsr & (icsrPendSvSet | icsrPendStSet)) || (nvic.ispr[0] | nvic.ispr[1] | nvic.ispr[2]);
+    if (nmi || (c->primask == 0 && (pending || vudazAnyLink()) &&
+                ((pending ? armm4PendingException(record) : 0) + (vudazAnyLink() ? IsVudazPendingIrq() : 0)) != 0)) {
         c->sleeping = 0;
         if (!record->ignore_breaks) {
             if (record->goto_break && pc == record->goto_address) {
@@ -439,9 +448,16 @@ int32_t ARM_Instruction(vPlatform* record)
     const bool pass = (it == 0 || (it & 0xE0) == 0xE0) ? true : (evalcond(c->xpsr, (it >> 4) & 15));
 
     // 7. Fetch.
+    // Both halfwords in one access; at the end of a segment the first alone.
     int32_t result = 2;
-    uint16_t hw16;
-    const uint8_t fetched = read16(record, pc, &hw16);
+    uint32_t word = 0;
+    uint8_t fetched = read32(record, pc, &word);
+    if ((fetched & 0x60) != 0) {
+        uint16_t half = 0;
+        fetched = read16(record, pc, &half);
+        word = half;
+    }
+    const uint16_t hw16 = static_cast<uint16_t>(word);
     if ((fetched & 0x60) == 0x20) {
         c->pc = pc;
         c->npc = pc;
@@ -457,8 +473,9 @@ int32_t ARM_Instruction(vPlatform* record)
             result = 4;
             c->npc = pc + 4;
             if (pass) {
-                uint16_t second;
-                read16(record, pc + 2, &second);
+                uint16_t second = static_cast<uint16_t>(word >> 16);
+                if (word <= 0xFFFF)
+                    read16(record, pc + 2, &second);
                 c->r[15] = pc + 4;
                 const int32_t done = thumb32(record, c, hw, second);
                 c->r[15] = c->npc;
@@ -495,6 +512,9 @@ int32_t ARM_Instruction(vPlatform* record)
             case kIt: break;
             case kHint:
                 ITAdvance(c);
+                break;
+            case kAdvanced:
+                record->cycles = 1;
                 break;
             default:
                 if (!c->faulted)

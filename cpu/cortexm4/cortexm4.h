@@ -13,34 +13,43 @@
 // -------------------------------------------------------------
 // The debugger, the board and the tests of this system rely on each of these;
 // they are not accidents and must not be "fixed":
-//  - Floating point: VMLA, VMLS, VNMLA, VNMLS, VNMUL, VCVTB/VCVTT, VRINT*,
-//    VCVT between single and double precision and VCVT with fixed point are
-//    not executed: they halt the run with the message "Unimplemented
-//    instruction (name) at: ...", caption "Simulator exception", and count as
-//    done (resuming goes on after them). VFMA, VFMS, VFNMA, VFNMS are
-//    UNDEFINED (UsageFault UNDEFINSTR).
-//  - Arithmetic goes through host double precision, rounded to nearest:
+//  - Floating point: VMLA, VMLS, VNMLA, VNMLS, VNMUL, VCVTB/VCVTT, VCVT
+//    between single and double precision, VCVT with fixed point and the
+//    ARMv8 forms (VSEL, VMAXNM, VRINT, VCVT with rounding mode) are not
+//    executed: they halt the run with "Unimplemented instruction (name) at:
+//    0x%8.8X, ", caption "Simulator exception", and count as done (resuming
+//    goes on after them). VFMA, VFMS, VFNMA, VFNMS are UNDEFINED.
+//  - Arithmetic goes through host double precision rounded to nearest:
 //    FPSCR's rounding mode, flush-to-zero and default-NaN bits are not used
-//    (VCVTR to integer rounds to nearest even). The cumulative exception flags
-//    are approximations: IOC for a NaN operand or an invalid compare, OFC and
-//    IXC for an infinite VADD/VMUL result, DZC for a division by zero, IXC
-//    with OFC or UFC for an inexact VDIV; VSUB and VSQRT set none.
-//  - The floating-point context is only stacked when a program sets
-//    CONTROL.FPCA itself (executing a floating-point instruction does not set
-//    it); that frame is S0-S15 and FPSCR, 25 words, without the reserved word.
+//    (VCVTR to integer rounds to nearest even). The cumulative exception
+//    flags follow the ARM rules only roughly (underflow is judged after
+//    rounding; VCMP sets IOC for signalling NaNs, VCMPE for every NaN).
+//  - Executing a floating-point instruction never sets CONTROL.FPCA, so the
+//    floating-point context is stacked only when a program sets FPCA itself
+//    (no lazy stacking; FPCCR, FPCAR and FPDSCR are only stored).
 //  - B.W and BL ignore J1 and J2 (reach +-4 MB); B<cond>.W ignores them too
 //    (reach +-256 KB).
 //  - Timing: every executed instruction costs one cycle, a faulting fetch 20,
-//    a sleeping step 100; IT and the hints cost none. The timers advance by 10
-//    per step while the board runs (run_state 4), else by the step's cycles.
+//    a sleeping step 100; IT and the hints cost none. The board's timers
+//    advance by 10 per step while the board runs (run_state 4), else by the
+//    step's cycles; interrupt entry and the goto stop advance nothing.
 //  - A device window that requests an interrupt sends every step down the
 //    interrupt path while PRIMASK is clear, even when the NVIC presents
 //    nothing: the core then executes no instruction until the request goes.
-//  - The 16-bit encoding 0xBA80-0xBABF executes as RBIT; BKPT and the other
-//    16-bit encodings not listed in the step raise UsageFault UNDEFINSTR.
-//  - The DSP group (parallel add/subtract, SMULxy, SMLAxy, SMMUL, SMLAD, SEL,
-//    PKHBT, SSAT16, QADD...) and CPS.W are UNDEFINED; the 16-bit CPS is
-//    executed.
+//  - POP {..., PC} and MOV PC, Rm set bit 0 of the value before the PC
+//    write: an even value branches instead of raising INVSTATE, and an
+//    EXC_RETURN value returns from the exception (also through MOV).
+//  - 0xBA80-0xBABF executes as RBIT; BKPT and every 16-bit encoding the step
+//    does not list raise UsageFault UNDEFINSTR (so does UDF).
+//  - UNDEFINED as well: the DSP group (parallel add/subtract, SMULxy,
+//    SMLAxy, SMMUL, SMLAD, SEL, PKHBT, SSAT16, QADD and the rest; UMAAL is
+//    executed), CPS.W, SRS and RFE. The 16-bit CPS is executed.
+//  - MSR to IPSR, EPSR or IEPSR (SYSm 4-7), MRS of SYSm 10-15, and the
+//    UNPREDICTABLE cases the step detects (B<cond> inside an IT block, B,
+//    B.W and BL inside one unless last, TBB/TBH with SP or PC as index,
+//    STM.W of fewer than two registers, LDRD/STRD write-back onto a transfer
+//    register, SBFX/UBFX beyond bit 31, BFI/BFC with msb below lsb) execute
+//    nothing and, with a catch mode, halt with "UNPREDICTABLE at: 0x%8.8X, ".
 //  - No lockup: a fault inside the HardFault handler enters HardFault again.
 //    Faults during stacking and unstacking are not detected; a vector read
 //    from unmapped memory gives all ones. SVC and faults are entered whatever
@@ -48,24 +57,29 @@
 //  - Unaligned accesses are checked only against CCR.UNALIGN_TRP, also for
 //    LDM/STM, LDRD/STRD and the exclusive accesses. PUSH, POP, VPUSH, VPOP
 //    and exception stacking use no checks and report no fault. STREX always
-//    succeeds (status 0).
+//    succeeds (status 0) and CLREX does nothing.
 //  - Fault status: CFSR bits are set for usage and bus faults; MemManage
-//    faults set none, HFSR, MMFAR and BFAR are not kept.
+//    faults set none; HFSR, MMFAR and BFAR are not kept.
 //  - With a catch mode other than 0 a fault halts the run with a message
 //    ("USAGE FAULT at: 0x%8.8X, UNDEFINSTR" and so on, caption "Exception
 //    Handler") instead of vectoring, and PC stays on the instruction; every
 //    interrupt entry then also stops the run (break_hit), and with catch mode
-//    2 announces itself with "Interrupt (n) at: 0x%8.8X, ".
-//  - An exception return in Thread mode with CCR.NONBASETHRDENA clear raises
-//    the MemManage fault IACCVIOL; EXC_RETURN values are accepted above
-//    0xFFFFFFE0 without further checks.
-//  - Privilege: the system registers read 0 and ignore writes when the core
-//    is unprivileged; CPS and MSR to special registers do nothing there.
+//    2 announces itself with "Interrupt (n) at: 0x%8.8X, ". A HardFault
+//    halts with its message and is still entered.
+//  - An exception return asked for in Thread mode with CCR.NONBASETHRDENA
+//    clear raises the MemManage fault IACCVIOL; EXC_RETURN values are
+//    accepted above 0xFFFFFFE0 without further checks.
+//  - ICSR.ISRPENDING is also set while PendSV or SysTick is pending.
+//  - Privilege: the SCB and the floating-point system registers read 0 and
+//    ignore writes when the core is unprivileged; CPS and MSR to the special
+//    registers do nothing there. The NVIC answers at any privilege.
 //  - The SVC numbers 0xF0-0xF3 drive an LC display connected at 0x40021000
 //    (kind 0x10) instead of entering SVCall; with no such display they are
 //    ordinary SVCs.
 //  - Registers of the SCB and NVIC that are not modelled read 0 and ignore
-//    writes (CPUID, AIRCR, SCR, HFSR, DFSR, MMFAR, BFAR, AFSR, IABR).
+//    writes: CPUID, AIRCR (no reset request, priority grouping fixed at no
+//    subpriority), SCR (no sleep-on-exit), HFSR, DFSR, MMFAR, BFAR, AFSR,
+//    IABR, the DebugMonitor priority in SHPR3.
 #pragma once
 
 #include "cortexm4_nvic.h"

@@ -313,3 +313,143 @@ TEST_F(Step, RestartPreparesARamProgram)
 }
 
 } // namespace
+
+// ---- the device bus and the timers ------------------------------------------------------
+
+#include "../boards/fake_devices.h"
+
+namespace {
+
+struct Devices : CairnBoard {
+    FakeDeviceBus bus;
+};
+
+TEST_F(Devices, DisplayServicesGoToAnLcdModule)
+{
+    iosimtype[0] = {vudazLcd, 4, 2, "LC display"};
+    FakeDevice* lcd = bus.connect(vudazLcd, 0x40021000, 0x10);
+    ASSERT_NE(lcd, nullptr);
+    code(0x20000100, "DFF2 DFF3 DFF1 DFF0");
+    apply("R0=103 R1=205");
+    for (int i = 0; i < 4; ++i)
+        step();
+    ASSERT_EQ(lcd->outputOffsets.size(), 4u);
+    EXPECT_EQ(lcd->outputOffsets[0], 0x30305);
+    EXPECT_EQ(lcd->outputOffsets[1], 0x40305);
+    EXPECT_EQ(lcd->outputOffsets[2], 0x20000);
+    EXPECT_EQ(lcd->outputOffsets[3], 0x10000);
+    EXPECT_EQ(lcd->outputs[0], 0u);
+    EXPECT_EQ(check("PC=20000108 R0=103 R1=205"), "");
+}
+
+TEST_F(Devices, DisplayServiceWithoutDisplayIsAnSvc)
+{
+    poke32(0x2001C000 + 4 * 11, 0x20000301);
+    code(0x20000100, "DFF2");
+    step();
+    EXPECT_EQ(reg(15), 0x20000300u);
+    EXPECT_EQ(reg(armRegXPSR) & armIpsrMask, 11u);
+}
+
+struct IrqDevice : FakeDevice {
+    int IsIrq() override { return 1; }
+};
+
+TEST_F(Devices, RequestingWindowStallsTheCoreWhileInterruptsAreOn)
+{
+    iosimtype[0] = {vudazFlipFlop, 1, 1, "IRQ flip-flop"};
+    FakeDevice* device = bus.connect(vudazFlipFlop, 0x40020C00, 0x1);
+    ASSERT_NE(device, nullptr);
+    int link = 0;
+    while (iolinks[link].window != device)
+        ++link;
+    static IrqDevice requesting;
+    iolinks[link].window = &requesting;
+    code(0x20000100, "2005");
+    EXPECT_EQ(step(), 1); // nothing pending in the NVIC: no instruction either
+    EXPECT_EQ(reg(15), 0x20000100u);
+    reg(armRegPRIMASK, 1);
+    EXPECT_EQ(step(), 2);
+    EXPECT_EQ(reg(0), 5u);
+    iolinks[link].window = device;
+}
+
+struct Timers {
+    static std::vector<int32_t>& units()
+    {
+        static std::vector<int32_t> all;
+        return all;
+    }
+    static void bump(vPlatform*, int32_t n) { units().push_back(n); }
+};
+
+TEST_F(Step, TimersAdvanceByCyclesOrTenWhileRunning)
+{
+    Timers::units().clear();
+    cpu->bump_timers = Timers::bump;
+    code(0x20000100, "2001 BF00 BF30 2002");
+    step();              // MOVS: 1 cycle
+    step();              // NOP: none
+    step();              // WFI: 1
+    step();              // asleep: 100
+    board->run_state = 4;
+    step();              // still asleep
+    EXPECT_EQ(Timers::units(), (std::vector<int32_t>{1, 0, 1, 100, 100}));
+    cpu->sleeping = 0;
+    step();
+    EXPECT_EQ(Timers::units().back(), 10);
+    board->goto_break = 1;
+    board->goto_address = reg(15);
+    step(); // the goto stop advances nothing
+    EXPECT_EQ(Timers::units().size(), 6u);
+}
+
+TEST_F(Step, SvcInsideItStacksTheAdvancedState)
+{
+    poke32(0x2001C000 + 4 * 11, 0x20000301);
+    code(0x20000300, "4770");
+    code(0x20000100, "BF04 DF01 2001"); // ITT EQ; SVCEQ #1; MOVEQ R0, #1
+    apply("NZCV=0100 R0=0");
+    step();
+    step(); // SVC
+    EXPECT_EQ(reg(armRegXPSR) & armITMask, 0u);
+    step(); // BX LR returns
+    step(); // MOVEQ still conditional on EQ
+    EXPECT_EQ(check("R0=1 PC=20000106"), "");
+    EXPECT_EQ(reg(armRegXPSR) & armITMask, 0u);
+}
+
+TEST_F(Step, FailedTransferKeepsWhatWasDone)
+{
+    board->catch_mode = 1;
+    code(0x20000100, "C907"); // LDMIA R1!, {R0, R1, R2}
+    apply("R1=2001FFFC M2001FFFC=AA R0=0 R2=0");
+    step();
+    EXPECT_EQ(check("R0=AA R1=2001FFFC R2=0 PC=20000100"), "");
+    ASSERT_EQ(host().texts.size(), 1u);
+    EXPECT_EQ(host().texts[0], "BUS FAULT at: 0x20000100, PRECISERR");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Step, PopAndMovIntoPcReturnFromExceptions)
+{
+    // SVC handler: MOV PC, LR; the caller's POP {PC} of an even address.
+    poke32(0x2001C000 + 4 * 11, 0x20000301);
+    code(0x20000300, "46F7");
+    code(0x20000100, "DF00 BD00");
+    step();
+    EXPECT_EQ(reg(15), 0x20000300u);
+    step();
+    EXPECT_EQ(reg(15), 0x20000102u);
+    EXPECT_EQ(cpu->handler_mode, 0);
+    reg(13, 0x20001000);
+    poke32(0x20001000, 0x20000400);
+    step();
+    EXPECT_EQ(check("PC=20000400 SP=20001004"), "");
+    EXPECT_TRUE(host().texts.empty());
+}
+
+} // namespace

@@ -104,6 +104,8 @@ std::vector<uint32_t> distinct(Rng& rng, int n, uint32_t limit = 13)
 struct Encoding {
     uint32_t hw1, hw2;
     bool wide;
+    // An IT instruction in front (0 = none): then two instructions run.
+    uint32_t it = 0;
 };
 
 typedef std::function<Encoding(Rng&, State&)> Generator;
@@ -126,7 +128,6 @@ Encoding branchWide(int32_t offset, bool link)
 struct Class {
     const char* name;
     Generator generate;
-    bool setsFpscrFlags = false; // else FPSCR's N Z C V must stay as they were
 };
 
 uint32_t fpReg(Rng& rng) { return pick(rng, 32); }
@@ -233,6 +234,24 @@ std::vector<Class> classes()
                  }});
     c.push_back({"ConditionalBranch", [](Rng& g, State&) { return narrow(0xD000 | pick(g, 14) << 8 | pick(g, 256)); }});
     c.push_back({"Branch", [](Rng& g, State&) { return narrow(0xE000 | pick(g, 2048)); }});
+    c.push_back({"InsideItBlock", [](Rng& g, State&) {
+                     // IT with one instruction: a flag-setting 16-bit operation
+                     // (which then sets none), a compare (which does), or a
+                     // 32-bit operation.
+                     Encoding e;
+                     switch (pick(g, 4)) {
+                     case 0: e = narrow(0x1800 | pick(g, 4) << 9 | pick(g, 8) << 6 | lowReg(g) << 3 | lowReg(g)); break;
+                     case 1: e = narrow(0x4000 | pick(g, 16) << 6 | lowReg(g) << 3 | lowReg(g)); break;
+                     case 2: e = narrow(0x2800 | lowReg(g) << 8 | pick(g, 256)); break;
+                     default: {
+                         const uint32_t imm12 = pick(g, 4096);
+                         e = wide(0xF100 | (imm12 >> 11) << 10 | pick(g, 2) << 4 | anyReg(g),
+                                  ((imm12 >> 8) & 7) << 12 | anyReg(g) << 8 | (imm12 & 0xFF));
+                     }
+                     }
+                     e.it = 0xBF08 | pick(g, 14) << 4;
+                     return e;
+                 }});
 
     // ---- 32-bit integer ----
     c.push_back({"DataProcessingImmediate", [](Rng& g, State&) {
@@ -424,7 +443,7 @@ std::vector<Class> classes()
                      const uint32_t d = fpReg(g), m = fpReg(g);
                      const uint32_t zero = pick(g, 2);
                      return wide(0xEEB4 | dBit(d) | zero, dField(d) | 0xA40 | pick(g, 2) << 7 | (zero ? 0 : mField(m)));
-                 }, true});
+                 }});
     c.push_back({"VfpConvert", [](Rng& g, State&) {
                      static const uint32_t opc2[] = {8, 12, 13};
                      const uint32_t d = fpReg(g), m = fpReg(g);
@@ -458,7 +477,7 @@ std::vector<Class> classes()
                          return wide(0xEEF1, (pick(g, 3) ? rt : 15) << 12 | 0xA10);
                      s.r[rt] &= 0xF0000000u; // VMSR: flags only, the rest left as the model keeps it
                      return wide(0xEEE1, rt << 12 | 0xA10);
-                 }, true});
+                 }});
     c.push_back({"VfpLoadStore", [](Rng& g, State& s) {
                      uint32_t rn = anyReg(g);
                      const uint32_t load = pick(g, 2);
@@ -515,6 +534,14 @@ public:
         uc_ctl_set_cpu_model(uc, UC_CPU_ARM_CORTEX_M4);
         // Wide enough for every branch target (+-4 MB around the code).
         uc_mem_map(uc, 0x1FB00000, 0xA00000, UC_PROT_ALL);
+        // One floating-point instruction first: it opens the floating-point
+        // context (CONTROL.FPCA), whose opening loads FPSCR from FPDSCR; the
+        // board's restart turns that automatic preservation off for the core.
+        uint32_t cpacr = 0xF00000;
+        uc_reg_write(uc, UC_ARM_REG_C1_C0_2, &cpacr);
+        const uint16_t vmov[2] = {0xEEB0, 0x0A40}; // VMOV.F32 S0, S0
+        uc_mem_write(uc, codeAt, vmov, sizeof vmov);
+        uc_emu_start(uc, codeAt | 1, 0xFFFFFFFF, 0, 1);
     }
     ~Unicorn()
     {
@@ -528,9 +555,15 @@ public:
         Outcome out;
         uc_mem_write(uc, codeAt + 4, st.literals.data(), st.literals.size());
         uc_mem_write(uc, dataAt, st.data.data(), st.data.size());
-        uint16_t code[2] = {static_cast<uint16_t>(e.hw1), static_cast<uint16_t>(e.hw2)};
+        uint16_t code[3] = {static_cast<uint16_t>(e.hw1), static_cast<uint16_t>(e.hw2), 0};
+        uint32_t start = codeAt;
+        if (e.it) {
+            start -= 2;
+            uint16_t it = static_cast<uint16_t>(e.it);
+            uc_mem_write(uc, start, &it, 2);
+        }
         uc_mem_write(uc, codeAt, code, e.wide ? 4 : 2);
-        uc_ctl_remove_cache(uc, codeAt, codeAt + 4); // unicorn keeps translations of rewritten code
+        uc_ctl_remove_cache(uc, start, codeAt + 4); // unicorn keeps translations of rewritten code
         uint32_t cpacr = 0xF00000;
         uc_reg_write(uc, UC_ARM_REG_C1_C0_2, &cpacr);
         static const int regs[16] = {UC_ARM_REG_R0, UC_ARM_REG_R1, UC_ARM_REG_R2,  UC_ARM_REG_R3,
@@ -545,7 +578,8 @@ public:
         for (int i = 0; i < 32; ++i)
             uc_reg_write(uc, UC_ARM_REG_S0 + i, &st.s[i]);
         uc_reg_write(uc, UC_ARM_REG_FPSCR, &st.fpscr);
-        const uc_err err = uc_emu_start(uc, codeAt | 1, 0xFFFFFFFF, 0, 1);
+        // unicorn counts IT and the instruction it covers as one.
+        const uc_err err = uc_emu_start(uc, start | 1, 0xFFFFFFFF, 0, 1);
         if (err != UC_ERR_OK)
             out.error = uc_strerror(err);
         for (int i = 0; i < 16; ++i)
@@ -579,12 +613,18 @@ protected:
         for (uint32_t i = 0; i < 15; ++i)
             reg(i, st.r[i]);
         reg(15, codeAt);
+        if (e.it) {
+            write16(board, codeAt - 2, static_cast<uint16_t>(e.it));
+            reg(15, codeAt - 2);
+        }
         reg(armRegXPSR, 0x01000000 | st.apsr);
         for (uint32_t i = 0; i < 32; ++i)
             reg(armRegS0 + i, st.s[i]);
         reg(armRegFPSCR, st.fpscr);
         const size_t reports = host().texts.size();
         board->Instruction(board);
+        if (e.it)
+            board->Instruction(board);
         if (host().texts.size() != reports)
             out.error = host().texts.back();
         for (uint32_t i = 0; i < 16; ++i)
@@ -599,9 +639,7 @@ protected:
     }
 };
 
-// unicorn now and then drops FPSCR's N Z C V over an arithmetic instruction
-// that does not touch them; there the core is held to the input instead.
-std::string differences(const Outcome& core, const Outcome& peer, bool fpscrFlags, uint32_t fpscrBefore)
+std::string differences(const Outcome& core, const Outcome& peer)
 {
     std::ostringstream out;
     out << std::hex << std::uppercase;
@@ -615,9 +653,8 @@ std::string differences(const Outcome& core, const Outcome& peer, bool fpscrFlag
     for (int i = 0; i < 32; ++i)
         if (core.s[i] != peer.s[i])
             out << "S" << std::dec << i << std::hex << " " << core.s[i] << " vs " << peer.s[i] << "; ";
-    const uint32_t fpscrWanted = fpscrFlags ? peer.fpscr : fpscrBefore;
-    if ((core.fpscr ^ fpscrWanted) & 0xF0000000u)
-        out << "FPSCR " << core.fpscr << " vs " << fpscrWanted << "; ";
+    if ((core.fpscr ^ peer.fpscr) & 0xF0000000u)
+        out << "FPSCR " << core.fpscr << " vs " << peer.fpscr << "; ";
     for (uint32_t i = 0; i < dataSize; ++i)
         if (core.data[i] != peer.data[i]) {
             out << "M" << dataAt + i << " " << int(core.data[i]) << " vs " << int(peer.data[i]) << "; ";
@@ -662,7 +699,7 @@ TEST_P(Differential, AgreesWithUnicorn)
             const Encoding e = cls.generate(rng, st);
             const Outcome core = runCore(st, e);
             const Outcome other = peer.run(st, e);
-            const std::string diff = differences(core, other, cls.setsFpscrFlags, st.fpscr);
+            const std::string diff = differences(core, other);
             if (!diff.empty()) {
                 ++failures;
                 std::ostringstream code;
