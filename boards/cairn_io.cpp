@@ -146,9 +146,13 @@ void cairnBumpTimers(vPlatform* record, int32_t units)
 {
     CairnDevices* d = cairnDevices(record);
     const uint32_t u = static_cast<uint32_t>(units);
-    bumpSYSTICK(&d->systick, u);
-    for (Stm32Timer& timer : d->tim)
-        bumpTIMER_ARM(&timer, u);
+    if (d->systick.ctrl & systickEnable)
+        bumpSYSTICK(&d->systick, u);
+    // TIM1 and TIM8-TIM14 are never reached and never count: only TIM2-TIM7
+    // are looked at, and only enabled ones are advanced.
+    for (int n = 2; n <= 7; ++n)
+        if (d->tim[n - 1].cr1 & timerCr1CEN)
+            bumpTIMER_ARM(&d->tim[n - 1], u);
 }
 
 int32_t cairn_target_instruction(vPlatform* record)
@@ -189,8 +193,10 @@ int32_t handleEXTI(SimHandle handle, CairnDevices* devices, Stm32Gpio* port, int
 void cairn_target_preinstruction(vPlatform* record)
 {
     CairnDevices* d = cairnDevices(record);
-    inputGPIO(0, 3, &d->portD);
-    inputGPIO(0, 3, &d->portE);
+    // IDR as it was at the start of the instruction, for EXTI edges
+    // (inputGPIO's lane 3, done here without the call on every step).
+    d->portD.idr_previous = d->portD.idr;
+    d->portE.idr_previous = d->portE.idr;
     if (vudazAnyLink()) {
         uint8_t byte = 0;
         SimHandle handle;
@@ -222,17 +228,19 @@ void cairn_target_preinstruction(vPlatform* record)
 
     // Interrupt requests of the chips.
     ArmNvic* nvic = &d->system.nvic;
-    if (isSYSTICKirq(&d->systick, 1))
+    // Each chip is asked only when it could request at all (the step's cost).
+    constexpr uint32_t usartEnables = usartCr1RXNEIE | usartCr1TXEIE | usartCr1TCIE;
+    if (d->systick.tick_request && isSYSTICKirq(&d->systick, 1))
         armm4SetPending(record, 15);
-    if (isUSARTirq(&d->usart1))
+    if ((d->usart1.cr1 & usartEnables) && isUSARTirq(&d->usart1))
         doNVICifenabled(nvic, irqUsart1);
-    if (isUSARTirq(&d->usart2))
+    if ((d->usart2.cr1 & usartEnables) && isUSARTirq(&d->usart2))
         doNVICifenabled(nvic, irqUsart2);
     if (armm4State(record)->fpscr & 0x9F)
         doNVICifenabled(nvic, irqFpu);
     const int32_t timerIrq[6] = {irqTim2, irqTim3, irqTim4, irqTim5, irqTim6, irqTim7};
     for (int n = 2; n <= 7; ++n)
-        if (isTIMER_ARMirq(&d->tim[n - 1]))
+        if (d->tim[n - 1].sr && isTIMER_ARMirq(&d->tim[n - 1]))
             doNVICifenabled(nvic, timerIrq[n - 2]);
 }
 

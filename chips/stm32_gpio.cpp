@@ -29,19 +29,21 @@ void laneWrite(uint32_t* reg, uint32_t value, int32_t width, uint32_t offset)
 
 bool misaligned(int32_t width, uint32_t offset) { return (width == 2 && (offset & 1)) || (width == 4 && (offset & 3)); }
 
-uint32_t pinsWithMode(uint32_t moder, uint32_t mode)
+// Gathers the even bits of a word (one per pin of MODER) into bits 15-0.
+uint32_t evenBits(uint32_t x)
 {
-    uint32_t mask = 0;
-    for (int pin = 0; pin < 16; ++pin)
-        if (((moder >> (2 * pin)) & 3) == mode)
-            mask |= 1u << pin;
-    return mask;
+    x &= 0x55555555u;
+    x = (x | (x >> 1)) & 0x33333333u;
+    x = (x | (x >> 2)) & 0x0F0F0F0Fu;
+    x = (x | (x >> 4)) & 0x00FF00FFu;
+    return (x | (x >> 8)) & 0x0000FFFFu;
 }
 
 } // namespace
 
-uint32_t gpioInputMask(const Stm32Gpio* gpio) { return pinsWithMode(gpio->moder, 0); }
-uint32_t gpioOutputMask(const Stm32Gpio* gpio) { return pinsWithMode(gpio->moder, 1); }
+// Pins whose two MODER bits are 00 (inputs) or 01 (outputs).
+uint32_t gpioInputMask(const Stm32Gpio* gpio) { return evenBits(~gpio->moder & ~(gpio->moder >> 1)); }
+uint32_t gpioOutputMask(const Stm32Gpio* gpio) { return evenBits(gpio->moder & ~(gpio->moder >> 1)); }
 
 int32_t writeGPIO(uint32_t value, int32_t width, uint32_t offset, Stm32Gpio* gpio)
 {
@@ -109,12 +111,15 @@ int32_t readGPIO(uint32_t* result, int32_t width, uint32_t offset, Stm32Gpio* gp
 
 void inputGPIO(uint32_t value, int32_t lane, Stm32Gpio* gpio)
 {
+    if (lane == 3) {
+        gpio->idr_previous = gpio->idr;
+        return;
+    }
     const uint32_t inputs = gpioInputMask(gpio);
     switch (lane) {
     case 0: gpio->idr = value & inputs; break;
     case 1: gpio->idr = (gpio->idr & 0x00FF) | ((value << 8) & inputs & 0xFF00); break;
     case 2: gpio->idr = (gpio->idr & 0xFF00) | (value & inputs & 0xFF); break;
-    case 3: gpio->idr_previous = gpio->idr; break;
     default: break;
     }
 }
