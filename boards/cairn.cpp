@@ -2,6 +2,7 @@
 #include "cairn.h"
 
 #include "thumb_disasm.h"
+#include "vp_boardmaps.h"
 
 #include <cstring>
 
@@ -52,17 +53,8 @@ vPlatform* cairn_allocate_platform(vPlatform* record)
     record->isirq = cairn_target_isirq;
     record->doirq = cairn_target_doirq;
 
-    vpMemorySegment* flash = nullptr;
-    if (!vpAddSegment(record, vpSegmentIO, cairnPeripherals, 0x20000000, "STM32F407 peripherals") ||
-        !vpAddSegment(record, vpSegmentRAM, cairnSram, cairnSramSize, "SRAM memory (2000 0000-2001 BFFF)") ||
-        !(flash = vpAddSegment(record, vpSegmentROM, cairnFlash, cairnFlashSize, "FLASH block (800 0000-80F FFFF)")) ||
-        !vpAddAliasSegment(record, 0, cairnFlashSize, "Block 0 boot", flash) ||
-        !vpAddSegment(record, vpSegmentIO, cairnSystem, 0x20000000, "ARM system registers")) {
-        vpFree_platform(record);
-        return nullptr;
-    }
-    std::memset(flash->buffer, 0xFF, flash->size); // erased flash
-    return record;
+    // The map is shared with the IDE's record of the board.
+    return vpAddBoardMap(record, vpTypeCairn);
 }
 
 void cairn_target_reset(vPlatform* record)

@@ -105,5 +105,3 @@ void doNVICifenabled(ArmNvic* nvic, int32_t irq)
     if (NVICoperation(nvic, nvicISER, irq, nvicTestBit) == 1 && NVICoperation(nvic, nvicIABR, irq, nvicTestBit) == 0)
         NVICoperation(nvic, nvicISPR, irq, nvicSetBit);
 }
-
-bool nvicAnyPending(const ArmNvic* nvic) { return (nvic->ispr[0] | nvic->ispr[1] | nvic->ispr[2]) != 0; }

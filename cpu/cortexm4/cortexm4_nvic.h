@@ -41,5 +41,3 @@ int32_t NVICoperation(ArmNvic* nvic, int32_t group, int32_t irq, int32_t operati
 // A peripheral's request for interrupt irq: pends it when it is enabled and
 // not active; otherwise nothing happens.
 void doNVICifenabled(ArmNvic* nvic, int32_t irq);
-// True when any interrupt is pending.
-bool nvicAnyPending(const ArmNvic* nvic);

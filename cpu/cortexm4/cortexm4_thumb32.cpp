@@ -154,7 +154,7 @@ int32_t loadStoreDualExclusive(vPlatform* record, ArmM4* c, uint32_t hw1, uint32
 // One data-processing operation by its 4-bit op, for both the shifted
 // register and the modified immediate forms. b is the second operand,
 // carryOut the shifter's (or the immediate's) carry.
-int32_t dataProcessing(ArmM4* c, uint32_t hw1, uint32_t hw2, uint32_t b, uint32_t carryOut, bool immediate)
+int32_t dataProcessing(ArmM4* c, uint32_t hw1, uint32_t hw2, uint32_t b, uint32_t carryOut)
 {
     const uint32_t op = bits(hw1, 8, 5), rn = hw1 & 15, rd = bits(hw2, 11, 8);
     const bool s = hw1 & 0x10;
@@ -190,7 +190,7 @@ int32_t dataProcessing(ArmM4* c, uint32_t hw1, uint32_t hw2, uint32_t b, uint32_
         c->r[rd] = aluop(c, opSUB, a, b, fNZCV, s);
         return kDone;
     case 14: c->r[rd] = aluop(c, opRSB, a, b, fNZCV, s); return kDone;
-    default: (void)immediate; return kUndefined;
+    default: return kUndefined;
     }
 }
 
@@ -201,14 +201,14 @@ int32_t shiftedRegister(vPlatform*, ArmM4* c, uint32_t hw1, uint32_t hw2)
     uint32_t type, amount, co;
     decodeImmShift(bits(hw2, 5, 4), bits(hw2, 14, 12) << 2 | bits(hw2, 7, 6), &type, &amount);
     const uint32_t b = shiftC(c->r[hw2 & 15], type, amount, carry(c), &co);
-    return dataProcessing(c, hw1, hw2, b, co, false);
+    return dataProcessing(c, hw1, hw2, b, co);
 }
 
 int32_t modifiedImmediate(vPlatform*, ArmM4* c, uint32_t hw1, uint32_t hw2)
 {
     uint32_t co;
     const uint32_t imm = thumbExpandImmC(imm12Of(hw1, hw2), carry(c), &co);
-    return dataProcessing(c, hw1, hw2, imm, co, true);
+    return dataProcessing(c, hw1, hw2, imm, co);
 }
 
 int32_t plainImmediate(vPlatform*, ArmM4* c, uint32_t hw1, uint32_t hw2)

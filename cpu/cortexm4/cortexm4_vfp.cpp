@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace armm4;
 
@@ -51,18 +52,32 @@ inline uint32_t sm(uint32_t hw2) { return (hw2 & 15) << 1 | bits(hw2, 5, 5); }
 
 void unimplemented(vPlatform* record, const char* name) { exception_sim(record, 0, name); }
 
+// Double to single precision, rounding to nearest even; values beyond the
+// single range become the largest single or an infinity as that rounding
+// says (the conversion itself would be undefined for them).
+float toSingle(double v)
+{
+    constexpr double largest = 3.4028234663852886e38;  // the largest single
+    constexpr double midpoint = 3.4028235677973366e38; // halfway to 2^128: rounds up
+    if (std::isnan(v))
+        return std::numeric_limits<float>::quiet_NaN();
+    if (std::fabs(v) >= midpoint)
+        return std::signbit(v) ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    if (std::fabs(v) > largest)
+        return static_cast<float>(std::signbit(v) ? -largest : largest);
+    return static_cast<float>(v);
+}
+
 // Rounds a double result to single precision and records the exceptions.
 uint32_t roundResult(ArmM4* c, double exact, bool operandsFinite)
 {
-    const float f = static_cast<float>(exact);
+    const float f = toSingle(exact);
     if (std::isnan(f)) {
         c->fpscr |= fpIOC;
         return defaultNaN;
     }
     if (std::isinf(f)) {
-        if (operandsFinite && !std::isinf(exact))
-            c->fpscr |= fpOFC | fpIXC;
-        else if (operandsFinite)
+        if (operandsFinite) // overflow
             c->fpscr |= fpOFC | fpIXC;
         return asRaw(f);
     }
@@ -106,9 +121,14 @@ uint32_t arithmetic(ArmM4* c, int op, uint32_t ra, uint32_t rb)
     case 1: return roundResult(c, a + b, finite);
     case 2: return roundResult(c, a - b, finite);
     default:
-        if (b == 0 && finite && a != 0) {
-            c->fpscr |= fpDZC;
-            return asRaw(static_cast<float>(a / b));
+        if (b == 0) {
+            if (a == 0) { // 0 / 0
+                c->fpscr |= fpIOC;
+                return defaultNaN;
+            }
+            if (std::isfinite(a))
+                c->fpscr |= fpDZC;
+            return ((ra ^ rb) & 0x80000000u) | 0x7F800000u;
         }
         return roundResult(c, a / b, finite);
     }

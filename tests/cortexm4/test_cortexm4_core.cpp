@@ -463,3 +463,20 @@ TEST_F(Step, PopAndMovIntoPcReturnFromExceptions)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Step, MemoryMapOfTheBoard)
+{
+    EXPECT_EQ(peek32(0x08000000), 0xFFFFFFFFu); // erased flash
+    poke32(0x08000010, 0x12345678);
+    EXPECT_EQ(peek32(0x00000010), 0x12345678u); // seen again at 0
+    EXPECT_EQ(peek32(0x40023800), 0u);          // undecoded peripherals read 0
+    EXPECT_EQ(peek32(0x2001FFFC), 0u);          // RAM reaches 0x2001FFFF
+    uint32_t v = 0;
+    EXPECT_EQ(read32(board, 0x20020000, &v), vpStatusUnmapped);
+    EXPECT_STREQ(board->name, "CAIRN");
+    EXPECT_EQ(board->big_endian, 0);
+}
+
+} // namespace
