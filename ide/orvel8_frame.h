@@ -6,8 +6,10 @@
 //
 // The methods are split by subject: window and panes (orvel8_frame.cpp),
 // menus and update rules (orvel8_menus.cpp), start page and About box
-// (orvel8_startpage.cpp), file commands (orvel8_filecommands.cpp), the build
-// (orvel8_exectool.cpp) and the debug session (orvel8_debugger.cpp).
+// (orvel8_startpage.cpp), file commands (orvel8_filecommands.cpp), the
+// settings command (orvel8_settings.cpp), the build (orvel8_exectool.cpp)
+// and the debug session (orvel8_debugger.cpp). The navigator's trees live in
+// navigator.cpp.
 #pragma once
 
 #include "config.h"
