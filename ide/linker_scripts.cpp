@@ -9,6 +9,7 @@ const char* linkerScriptName(int32_t type)
 {
     switch (type) {
     case vpTypeCairn: return "cairn-ram.x";
+    case vpTypeVoe: return "voe-ram.x";
     case vpTypeHolm: return "holm-ram.x";
     case vpTypeTarn: return "tarn-ram.x";
     case vpTypeFell: return "fell-ram.x";
@@ -19,7 +20,8 @@ const char* linkerScriptName(int32_t type)
 std::string linkerScriptText(int32_t type)
 {
     int count = 0;
-    const vpBoardMapRow* map = vpBoardMap(type, &count);
+    // Voe has no board of its own; its memory map has Cairn's regions.
+    const vpBoardMapRow* map = vpBoardMap(type == vpTypeVoe ? vpTypeCairn : type, &count);
     const char* name = linkerScriptName(type);
     if (!map || !name)
         return {};

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-// "cairn-ram.x", "holm-ram.x", "tarn-ram.x", "fell-ram.x"; null for a type
-// without a memory map.
+// "cairn-ram.x", "voe-ram.x", "holm-ram.x", "tarn-ram.x", "fell-ram.x";
+// null for a type without a memory map.
 const char* linkerScriptName(int32_t type);
 // The script's text; empty for a type without a memory map.
 std::string linkerScriptText(int32_t type);

@@ -348,6 +348,7 @@ TEST(LinkerScripts, PlaceTheProgramInTheBoardsRam)
         const char* memory;
     } cases[] = {
         {vpTypeCairn, "cairn-ram.x", "ORIGIN = 0x20000000, LENGTH = 0x20000"},
+        {vpTypeVoe, "voe-ram.x", "ORIGIN = 0x20000000, LENGTH = 0x20000"},
         {vpTypeHolm, "holm-ram.x", "ORIGIN = 0x0, LENGTH = 0xE000"},
         {vpTypeTarn, "tarn-ram.x", "ORIGIN = 0x2000, LENGTH = 0x2000"},
         {vpTypeFell, "fell-ram.x", "ORIGIN = 0x1000, LENGTH = 0x3000"},
