@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/menu.h>
 
 #include <vector>
@@ -127,6 +128,9 @@ void VudazGamedisplayCanvas::DoCommand(int command)
         return;
     {
         wxMemoryDC dc(surface);
+        // A dot display: every figure sets whole pixels, edges are not blended.
+        if (wxGraphicsContext* gc = dc.GetGraphicsContext())
+            gc->SetAntialiasMode(wxANTIALIAS_NONE);
         dc.SetPen(wxPen(toColour(f.pen), 1, wxPENSTYLE_SOLID));
         dc.SetBrush(f.filled ? wxBrush(toColour(f.fill)) : *wxTRANSPARENT_BRUSH);
         std::vector<wxPoint> points;
