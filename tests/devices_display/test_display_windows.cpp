@@ -19,12 +19,14 @@
 #include "vudaz_keypad.h"
 #include "vudaz_lcd.h"
 #include "vudaz_pictures.h"
+#include "vudaz_ports.h"
 #include "vudaz_stepper.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -562,4 +564,52 @@ TEST_F(HolmWindows, ClosingAWindowFreesItsLinkAndLeavesNoWindow)
         ioSetupInit(vpTypeHolm);
     }
     EXPECT_EQ(wxTopLevelWindows.GetCount(), before);
+}
+
+// Every port of every board's table that offers one of these device types
+// opens its window there, with the port's option and title.
+TEST_F(HolmWindows, EveryBoardsPortsOpenTheirWindows)
+{
+    const int32_t mine[] = {vudazBar8, vudaz7seg, vudazFlipFlop, vudazKeyboard, vudazKeypad, vudazLcd,
+                            vudazGamedisplay};
+    int opened = 0;
+    for (int32_t boardType : {1, 3, 4, 5, 6, 7}) {
+        VudazBoardTables tables;
+        ASSERT_TRUE(vudazBoardTables(boardType, &tables));
+        ASSERT_EQ(ioSetupInit(boardType), 1);
+        for (int d = 0; d < tables.nb_devices; ++d) {
+            const VudazDeviceType& type = tables.devices[d];
+            if (std::find(std::begin(mine), std::end(mine), type.type) == std::end(mine))
+                continue;
+            for (int p = 0; p < tables.nb_ports; ++p) {
+                const VudazPort& port = tables.ports[p];
+                if (!((port.kind & type.kind) & 0xFFFF))
+                    continue;
+                SCOPED_TRACE(std::to_string(boardType) + " " + type.name + " on " + port.list_text);
+                const SimHandle h = VudazConnect(type.type, port.option, port.title, port.base, port.kind);
+                ASSERT_NE(h, 0);
+                EXPECT_EQ(iolinks[h - 1].count, type.count);
+                EXPECT_EQ(HasConnection(port.base, port.kind), h);
+                auto* frame = dynamic_cast<wxFrame*>(wxTopLevelWindows.GetLast()->GetData());
+                ASSERT_NE(frame, nullptr);
+                EXPECT_TRUE(frame->IsShown());
+                if (type.type == vudazBar8 && boardType == 4) {
+                    EXPECT_EQ(frame->GetClientSize(), wxSize(214, 255)) << "the Lark look";
+                }
+                if (type.type == vudazKeypad) {
+                    EXPECT_EQ(window<VudazKeypad>(h)->model.option, 0) << "no interrupt request";
+                }
+                if (type.type == vudazGamedisplay) {
+                    EXPECT_EQ(frame->GetClientSize(), wxSize(160, 144));
+                }
+                if (type.type == vudazKeyboard) {
+                    EXPECT_EQ(window<VudazKeyboard>(h)->model.robin(), port.option == 1);
+                }
+                EXPECT_EQ(CloseSim(h), 1);
+                pumpEvents(1);
+                ++opened;
+            }
+        }
+    }
+    EXPECT_GT(opened, 30);
 }

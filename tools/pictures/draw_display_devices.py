@@ -46,7 +46,7 @@ def bargraph(name):
         d.rectangle((ox + x, oy, ox + x + lw - 1, oy + lh - 1), fill=(90, 30, 30))
         label(d, (ox + x, oy + lh + 8), str(7 - i), 8)
     label(d, (ox - 6, oy - 22), "BARGRAPH", 10, True)
-    chip(d, (w // 2 - 40, h - 62, w // 2 + 30, h - 44), "74HC574" if w > 150 else "574", size=8)
+    chip(d, (w // 2 - 40, 40, w // 2 + 30, 58), "74HC574" if w > 150 else "574", size=8)
     header(d, 24, h - 26, min(10, (w - 48) // 8))
     return img
 
@@ -87,8 +87,8 @@ def stepper():
     for i, x in enumerate((42, 60, 76, 94)):
         label(d, (x - 3, 106), str(3 - i), 8)
     # Motor body with the shaft where the rotor pointer turns.
-    d.ellipse((26, 191, 94, 259), fill=(150, 150, 156), outline=(60, 60, 60), width=2)
-    d.ellipse((34, 199, 86, 251), fill=(40, 40, 44))
+    d.ellipse((34, 199, 86, 251), fill=(150, 150, 156), outline=(60, 60, 60), width=2)
+    d.ellipse((38, 203, 82, 247), fill=(40, 40, 44))
     d.ellipse((56, 221, 64, 229), fill=(200, 200, 200))
     label(d, (30, 160), "MOTOR", 10, True)
     return img
