@@ -325,6 +325,10 @@ TEST_F(HolmWindows, KeyboardModuleScannedInRobinMode)
     EXPECT_EQ(peek(0x2001), 0xFF) << "row 1 is not driven";
     EXPECT_EQ(w->model.drive, 0x01);
 
+    // Option 3: Robin mode with interrupts enabled, the menu shows it.
+    w->SetOption(3);
+    EXPECT_TRUE(checked(w, ID_VUDAZ_IRQ_ENABLE));
+    w->SetOption(1);
     // With the rows driven again and interrupts enabled from the menu.
     command(w, ID_VUDAZ_IRQ_ENABLE);
     EXPECT_EQ(w->model.option, 3);
@@ -514,12 +518,38 @@ TEST_F(HolmWindows, GraphicsDisplayDrawsThroughTheBus)
     write(0, (1u << 2) | 1);
     EXPECT_EQ(rgb(rendered(w->canvas, wxSize(256, 240)), 40, 40), "0,0,255");
 
-    // Choosing a resolution resizes and clears again; the registers stay.
+    // Choosing the resolution in use clears the display again.
+    command(w, ID_VUDAZ_RESOLUTION_FIRST + 1);
+    EXPECT_EQ(rgb(rendered(w->canvas, wxSize(256, 240)), 40, 40), "0,0,0");
+    // Choosing another resizes and clears again; the registers stay.
     command(w, ID_VUDAZ_RESOLUTION_FIRST);
     EXPECT_EQ(w->GetClientSize(), wxSize(160, 144));
     image = rendered(w->canvas, wxSize(160, 144));
     EXPECT_EQ(rgb(image, 40, 40), "0,0,0") << "grey level 0 of the colour register";
     EXPECT_EQ(w->model.colour, 0x00FFFFFFu);
+    EXPECT_TRUE(checked(w, ID_VUDAZ_RESOLUTION_FIRST));
+    // An option that names no resolution keeps the surface it has, and the
+    // menu keeps its marks.
+    w->SetOption(7);
+    EXPECT_EQ(w->GetClientSize(), wxSize(160, 144));
+    for (int item = 0; item < 5; ++item)
+        EXPECT_TRUE(checked(w, ID_VUDAZ_RESOLUTION_FIRST + item) == (item == 0)) << item;
+}
+
+TEST_F(HolmWindows, GraphicsDisplayStartsAtTheFirstResolution)
+{
+    offer(vudazGamedisplay, vudazKindGraphics, 23);
+    const SimHandle h = VudazConnect(vudazGamedisplay, 9, "GLCD", 0xF0000000, vudazKindGraphics);
+    VudazGamedisplay* w = window<VudazGamedisplay>(h);
+    ASSERT_NE(w, nullptr);
+    pumpEvents();
+    EXPECT_EQ(w->GetClientSize(), wxSize(160, 144));
+    EXPECT_EQ(w->canvas->surface.GetSize(), wxSize(160, 144));
+    OutputSim(h, 0x00FFFFFF, 4, 4);
+    OutputSim(h, 0x0005, 0, 4); // fill with the colour
+    const wxImage image = rendered(w->canvas, wxSize(160, 144));
+    EXPECT_EQ(rgb(image, 0, 0), "255,255,255");
+    EXPECT_EQ(rgb(image, 159, 143), "255,255,255");
 }
 
 TEST_F(HolmWindows, DoorIsAPictureOnly)

@@ -39,11 +39,11 @@ VudazGamedisplay::VudazGamedisplay(const wxString&, const wxPoint& position, con
     SetMenuBar(bar);
     SetClientSize(size);
     canvas = new VudazGamedisplayCanvas(this);
-    // Until the port's option picks one, the surface has the first resolution.
+    // Until the port's option picks one (and when it names none), the
+    // display has the first resolution, so that commands always have a
+    // surface of a known size.
     const GameResolution* first = gameResolution(0);
-    model.width = first->width;
-    model.height = first->height;
-    canvas->NewSurface(model.width, model.height);
+    SetDisplaySize(first->width, first->height);
 }
 
 void VudazGamedisplay::Output(unsigned int value, int offset, int width)
