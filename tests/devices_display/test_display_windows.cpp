@@ -35,7 +35,7 @@ namespace {
 constexpr uint64_t pia1 = 0xE048, pia2 = 0xE050;
 constexpr VudazKindMask portA = vudazHalfA | 0x3, portB = vudazHalfB | 0x3;
 
-class HolmWindows : public testing::Test {
+class DisplayWindows : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -156,7 +156,7 @@ void saveArtefact(const wxImage& image, const char* name)
 
 } // namespace
 
-TEST_F(HolmWindows, BargraphAndSevenSegmentShowTheProgramsBytes)
+TEST_F(DisplayWindows, BargraphAndSevenSegmentShowTheProgramsBytes)
 {
     const SimHandle bar = VudazConnect(vudazBar8, 0, "PIA1/A", pia1, portA);
     const SimHandle seg = VudazConnect(vudaz7seg, 0, "PIA1/B", pia1, portB);
@@ -209,7 +209,7 @@ TEST_F(HolmWindows, BargraphAndSevenSegmentShowTheProgramsBytes)
     EXPECT_EQ(rgb(image, 82 + 8, 208 + 35), "230,220,215") << "d";
 }
 
-TEST_F(HolmWindows, LookOutsideTheThreeDrawsNothing)
+TEST_F(DisplayWindows, LookOutsideTheThreeDrawsNothing)
 {
     const SimHandle bar = VudazConnect(vudazBar8, 5, "B", pia1, portA);
     const SimHandle seg = VudazConnect(vudaz7seg, -1, "S", pia1, portB);
@@ -242,7 +242,7 @@ TEST_F(HolmWindows, LookOutsideTheThreeDrawsNothing)
     EXPECT_TRUE(red(vexa, 38 + 56 + 2, 150));
 }
 
-TEST_F(HolmWindows, StepperTurnsWithTheCoilSequence)
+TEST_F(DisplayWindows, StepperTurnsWithTheCoilSequence)
 {
     offer(vudazStepper, 0x2, 1);
     const SimHandle h = VudazConnect(vudazStepper, 0, "STEP", pia1, portA);
@@ -272,7 +272,7 @@ TEST_F(HolmWindows, StepperTurnsWithTheCoilSequence)
     EXPECT_FALSE(white(image, 70, 225)) << "no longer pointing right";
 }
 
-TEST_F(HolmWindows, KeypadRowsAreScannedByTheProgram)
+TEST_F(DisplayWindows, KeypadRowsAreScannedByTheProgram)
 {
     offer(vudazKeypad, 0x3, 1);
     const SimHandle h = VudazConnect(vudazKeypad, 1, "KEYPAD", pia1, portA);
@@ -304,7 +304,7 @@ TEST_F(HolmWindows, KeypadRowsAreScannedByTheProgram)
     EXPECT_EQ(w->model.pressed, 1);
 }
 
-TEST_F(HolmWindows, KeyboardModuleScannedInRobinMode)
+TEST_F(DisplayWindows, KeyboardModuleScannedInRobinMode)
 {
     // The Holm module row: keyboard at PIA 1, option 1 (Robin).
     const SimHandle h = VudazConnect(vudazKeyboard, 1, "PIA1/Wren", pia1, vudazKindKeyboard);
@@ -345,7 +345,7 @@ TEST_F(HolmWindows, KeyboardModuleScannedInRobinMode)
     EXPECT_EQ(rgb(image, 134, 69), "220,220,220");
 }
 
-TEST_F(HolmWindows, FlipFlopsSetByButtonsClearedByTheProgram)
+TEST_F(DisplayWindows, FlipFlopsSetByButtonsClearedByTheProgram)
 {
     offer(vudazFlipFlop, 0x3, 1);
     const SimHandle h = VudazConnect(vudazFlipFlop, 0, "IRQ", pia1, portA);
@@ -388,7 +388,7 @@ TEST_F(HolmWindows, FlipFlopsSetByButtonsClearedByTheProgram)
     EXPECT_EQ(IsVudazPendingIrq(), 0);
 }
 
-TEST_F(HolmWindows, IoPortReadsSwitchesAndShowsWrites)
+TEST_F(DisplayWindows, IoPortReadsSwitchesAndShowsWrites)
 {
     offer(vudazIoport, 0x3, 1);
     const SimHandle h = VudazConnect(vudazIoport, 0, "IO", pia1, portB);
@@ -415,7 +415,7 @@ TEST_F(HolmWindows, IoPortReadsSwitchesAndShowsWrites)
         EXPECT_EQ(red(image, 45 + 9 * i + 3, 124), ((0xA5 >> (7 - i)) & 1) != 0) << "bar " << i + 1;
 }
 
-TEST_F(HolmWindows, LcdShowsCharactersAndDots)
+TEST_F(DisplayWindows, LcdShowsCharactersAndDots)
 {
     // The LCD on the display-module row: PIA 2 port A is its control
     // register (offset 0), port B its data register (offset 1).
@@ -458,7 +458,7 @@ TEST_F(HolmWindows, LcdShowsCharactersAndDots)
     EXPECT_EQ(w->model.line(0), std::string(20, ' '));
 }
 
-TEST_F(HolmWindows, GraphicsDisplayDrawsThroughTheBus)
+TEST_F(DisplayWindows, GraphicsDisplayDrawsThroughTheBus)
 {
     // No board on hand makes 32-bit accesses to it; the bus calls stand in.
     offer(vudazGamedisplay, vudazKindGraphics, 23);
@@ -536,7 +536,7 @@ TEST_F(HolmWindows, GraphicsDisplayDrawsThroughTheBus)
         EXPECT_TRUE(checked(w, ID_VUDAZ_RESOLUTION_FIRST + item) == (item == 0)) << item;
 }
 
-TEST_F(HolmWindows, GraphicsDisplayStartsAtTheFirstResolution)
+TEST_F(DisplayWindows, GraphicsDisplayStartsAtTheFirstResolution)
 {
     offer(vudazGamedisplay, vudazKindGraphics, 23);
     const SimHandle h = VudazConnect(vudazGamedisplay, 9, "GLCD", 0xF0000000, vudazKindGraphics);
@@ -552,7 +552,7 @@ TEST_F(HolmWindows, GraphicsDisplayStartsAtTheFirstResolution)
     EXPECT_EQ(rgb(image, 159, 143), "255,255,255");
 }
 
-TEST_F(HolmWindows, DoorIsAPictureOnly)
+TEST_F(DisplayWindows, DoorIsAPictureOnly)
 {
     offer(vudazDoor, 0x3, 1);
     const SimHandle h = VudazConnect(vudazDoor, 0, "DOOR", pia1, portA);
@@ -571,7 +571,7 @@ TEST_F(HolmWindows, DoorIsAPictureOnly)
     EXPECT_GT(distinctColours(image), 10);
 }
 
-TEST_F(HolmWindows, ClosingAWindowFreesItsLinkAndLeavesNoWindow)
+TEST_F(DisplayWindows, ClosingAWindowFreesItsLinkAndLeavesNoWindow)
 {
     const int types[] = {vudazBar8,   vudaz7seg,  vudazFlipFlop, vudazKeyboard, vudazDoor,
                          vudazIoport, vudazKeypad, vudazLcd,     vudazStepper,  vudazGamedisplay};
@@ -598,7 +598,7 @@ TEST_F(HolmWindows, ClosingAWindowFreesItsLinkAndLeavesNoWindow)
 
 // Every port of every board's table that offers one of these device types
 // opens its window there, with the port's option and title.
-TEST_F(HolmWindows, EveryBoardsPortsOpenTheirWindows)
+TEST_F(DisplayWindows, EveryBoardsPortsOpenTheirWindows)
 {
     const int32_t mine[] = {vudazBar8, vudaz7seg, vudazFlipFlop, vudazKeyboard, vudazKeypad, vudazLcd,
                             vudazGamedisplay};
