@@ -115,7 +115,7 @@ def door():
 
 def lcd():
     img, d = board((255, 277), (30, 60, 110))
-    title_band(d, 255)
+    label(d, (20, 12), "LCD BOARD", 11, True)
     # The dot display: 128 x 64 dots from (68, 88).
     d.rectangle((60, 80, 203, 159), fill=(20, 20, 20))
     d.rectangle((66, 86, 197, 153), fill=(170, 200, 120))
@@ -133,7 +133,6 @@ def lcd():
 
 def keyboard():
     img, d = board((242, 283))
-    title_band(d, 242)
     chip(d, (60, 34, 180, 54), "74C922", size=9)
     for x in (99, 134):
         d.ellipse((x - 9, 60, x + 9, 78), fill=(90, 90, 90))
@@ -191,18 +190,19 @@ def keypad_pressed():
 def flipflop():
     img, d = board((346, 230))
     title_band(d, 346)
+    # The push buttons and switches are placed by their centres.
     labels = (("SET 1", 74), ("SET 2", 119))
     for text, y in labels:
-        label(d, (30, y - 6), text, 9, True)
-    label(d, (8, 160), "CLK", 9, True)
-    label(d, (36, 160), "RATE", 9, True)
+        label(d, (32, y - 6), text, 9, True)
+    label(d, (8, 150), "CLK", 8, True)
+    label(d, (34, 150), "RATE", 8, True)
     chip(d, (100, 70, 190, 92), "74HC74", size=8)
     chip(d, (100, 116, 190, 138), "74HC74", size=8)
     for (x, y) in ((229, 91), (228, 115), (227, 143)):
         d.ellipse((x - 7, y - 7, x + 7, y + 7), fill=(90, 90, 90))
     d.ellipse((314 - 10, 112 - 10, 314 + 10, 112 + 10), fill=(90, 90, 90))
     label(d, (296, 84), "IRQ", 10, True)
-    label(d, (118, 180), "RESET", 9, True)
+    label(d, (100, 187), "RESET", 9, True)
     header(d, 230, 205, 10)
     return img
 
