@@ -1,11 +1,13 @@
 #include "board_table.h"
 
+#include "cairn.h"
 #include "holm.h"
 #include "vplatform.h"
 
 void vpInstallSimulatorBoards()
 {
     vpAllocator table[vpRegistrySlots] = {};
+    table[vpTypeCairn] = cairn_allocate_platform;
     table[vpTypeHolm] = holm_allocate_platform;
     vpSetAllocators(table);
 }
