@@ -8,6 +8,7 @@
 #include "device_windows.h"
 #include "gui_test.h"
 #include "io_setup.h"
+#include "vp_host.h"
 #include "vplatform.h"
 #include "vudaz_7seg.h"
 #include "vudaz_bar8.h"
@@ -643,3 +644,44 @@ TEST_F(DisplayWindows, EveryBoardsPortsOpenTheirWindows)
     }
     EXPECT_GT(opened, 30);
 }
+
+#ifdef CAIRN_PROGRAMS
+// The Cairn board's core sends the pixel operations of its display service
+// calls to the LC display on the board's LCD port.
+TEST_F(DisplayWindows, CairnServiceCallsDrawOnTheLcd)
+{
+    vPlatform* cairn = vpSelectPlatformByType(vpTypeCairn);
+    ASSERT_NE(cairn, nullptr);
+    ASSERT_EQ(ioSetupInit(vpTypeCairn), 1);
+    VudazBoardTables tables;
+    ASSERT_TRUE(vudazBoardTables(vpTypeCairn, &tables));
+    const VudazPort* port = nullptr;
+    for (int p = 0; p < tables.nb_ports; ++p)
+        if (tables.ports[p].kind == 0x18)
+            port = &tables.ports[p];
+    ASSERT_NE(port, nullptr);
+    const SimHandle h = VudazConnect(vudazLcd, port->option, port->title, port->base, port->kind);
+    VudazLcd* w = window<VudazLcd>(h);
+    ASSERT_NE(w, nullptr);
+    w->model.charRam[0] = 'X';
+    const std::string path = std::string(DISPLAY_PROGRAMS_DIR) + "/cairn_lcd.elf";
+    ASSERT_EQ(vpLoadFile(path.c_str(), 0), 1) << path;
+    cairn->restart(cairn);
+    uint64_t before = 0, pc = 1;
+    for (int n = 0; n < 100 && pc != before; ++n) {
+        vpReadPC(&before);
+        vpStepPlatform(cairn);
+        vpReadPC(&pc);
+    }
+    EXPECT_EQ(pc, before) << "the program parks";
+    EXPECT_EQ(w->model.charRam[0], 0x20) << "0xF1 cleared the displays";
+    EXPECT_TRUE(w->model.dot(0, 0));
+    EXPECT_TRUE(w->model.dot(127, 63));
+    EXPECT_FALSE(w->model.dot(9, 8)) << "set by 0xF2, cleared by 0xF3";
+    const wxImage image = rendered(w->canvas, wxSize(255, 277));
+    EXPECT_TRUE(dark(image, 68, 88));
+    EXPECT_TRUE(dark(image, 68 + 127, 88 + 63));
+    EXPECT_FALSE(dark(image, 68 + 9, 88 + 8));
+    vpSelectPlatformByName("HOLM");
+}
+#endif
