@@ -684,4 +684,36 @@ TEST_F(DisplayWindows, CairnServiceCallsDrawOnTheLcd)
     EXPECT_FALSE(dark(image, 68 + 9, 88 + 8));
     vpSelectPlatformByName("HOLM");
 }
+
+// A keypad key held in a selected row with the keypad's interrupt enabled
+// holds the Cairn core on its interrupt path: it executes nothing until the
+// request goes (here by the menu's Disable).
+TEST_F(DisplayWindows, HeldKeypadKeyWithInterruptStallsTheCairnCore)
+{
+    vPlatform* cairn = vpSelectPlatformByType(vpTypeCairn);
+    ASSERT_NE(cairn, nullptr);
+    ASSERT_EQ(ioSetupInit(vpTypeCairn), 1);
+    const SimHandle h = VudazConnect(vudazKeypad, 0, "PD0-7", 0x40020C00, vudazHalfA | 0x3);
+    VudazKeypad* w = window<VudazKeypad>(h);
+    ASSERT_NE(w, nullptr);
+    const std::string path = std::string(DISPLAY_PROGRAMS_DIR) + "/cairn_lcd.elf";
+    ASSERT_EQ(vpLoadFile(path.c_str(), 0), 1) << path;
+    cairn->restart(cairn);
+    w->canvas->keys[0][0]->state = true;
+    OutputSim(h, 0x10, 0, 1); // row 0 selected: the key is seen
+    EXPECT_EQ(IsVudazPendingIrq(), 0) << "the port's option leaves the request off";
+    command(w, ID_VUDAZ_IRQ_ENABLE);
+    EXPECT_EQ(IsVudazPendingIrq(), 1);
+    uint64_t start = 0, pc = 0;
+    vpReadPC(&start);
+    for (int n = 0; n < 5; ++n)
+        vpStepPlatform(cairn);
+    vpReadPC(&pc);
+    EXPECT_EQ(pc, start) << "no instruction executed";
+    command(w, ID_VUDAZ_IRQ_DISABLE);
+    vpStepPlatform(cairn);
+    vpReadPC(&pc);
+    EXPECT_NE(pc, start);
+    vpSelectPlatformByName("HOLM");
+}
 #endif
