@@ -71,7 +71,8 @@ def sevenseg(name):
     chip(d, (w // 2 - 36, 60, w // 2 + 30, 80), "74HC574", size=8)
     for i in range(8):
         label(d, (18, 96 + 9 * i), "abcdefgp"[i], 7)
-    header(d, 20, h - 26, min(10, (w - 40) // 8))
+    if oy + 50 < h - 26:  # room below the digit
+        header(d, 20, h - 26, min(10, (w - 40) // 8))
     return img
 
 
@@ -87,8 +88,8 @@ def stepper():
     for i, x in enumerate((42, 60, 76, 94)):
         label(d, (x - 3, 106), str(3 - i), 8)
     # Motor body with the shaft where the rotor pointer turns.
-    d.ellipse((34, 199, 86, 251), fill=(150, 150, 156), outline=(60, 60, 60), width=2)
-    d.ellipse((38, 203, 82, 247), fill=(40, 40, 44))
+    d.ellipse((37, 202, 83, 248), fill=(150, 150, 156), outline=(60, 60, 60), width=2)
+    d.ellipse((40, 205, 80, 245), fill=(40, 40, 44))
     d.ellipse((56, 221, 64, 229), fill=(200, 200, 200))
     label(d, (30, 160), "MOTOR", 10, True)
     return img
