@@ -1,5 +1,5 @@
-// BraeHC11 core: the execute and disassemble entry points and the register
-// operations of the board record.
+// BraeHC11 core: the disassemble entry point and the register operations of
+// the board record (the execute entry point sits with the decoder).
 #include "cpuhc11.h"
 
 #include "cpuhc11_decode.h"
@@ -9,16 +9,6 @@ char disass_ptr[textCapacity];
 int32_t disass_index;
 int32_t doprint;
 } // namespace hc11
-
-int32_t cpuHC11_Instruction(vPlatform* record)
-{
-    CpuHC11& c = *cpuHC11State(record);
-    const int32_t length = hc11::Instruction<true>(c, c.PC);
-    record->cycles = static_cast<uint64_t>(c.inst_cycles);
-    if (record->goto_break && record->goto_address == c.PC)
-        record->break_hit = 1;
-    return length;
-}
 
 int32_t cpuHC11_Decode(vPlatform* record, uint64_t address, char* text, int32_t size)
 {

@@ -3,6 +3,9 @@
 // and the divisions.
 #include "cpuhc11_decode.h"
 
+#include <array>
+#include <utility>
+
 namespace hc11 {
 
 namespace {
@@ -911,22 +914,42 @@ template <bool X> HC11_NOINLINE void pageCD(CpuHC11& c)
     }
 }
 
+// ---- the opcode map ---------------------------------------------------------------
+
+// One handler per first byte, each compiled with its opcode as a constant so
+// that the addressing mode and the operation fold away; the prebytes lead to
+// their pages.
+template <bool X, unsigned Op> HC11_NOINLINE void opcodeHandler(CpuHC11& c)
+{
+    if constexpr (Op == 0x18)
+        page18<X>(c);
+    else if constexpr (Op == 0x1A)
+        page1A<X>(c);
+    else if constexpr (Op == 0xCD)
+        pageCD<X>(c);
+    else
+        page1<X>(c, static_cast<uint8_t>(Op));
+}
+
+using Handler = void (*)(CpuHC11&);
+
+template <bool X, size_t... Ops> constexpr std::array<Handler, 256> makeOpcodeMap(std::index_sequence<Ops...>)
+{
+    return {{&opcodeHandler<X, Ops>...}};
+}
+
+template <bool X> constexpr std::array<Handler, 256> opcodeMap = makeOpcodeMap<X>(std::make_index_sequence<256>{});
+
 } // namespace
 
-template <bool X> int32_t Instruction(CpuHC11& c, uint32_t address)
+template <bool X> HC11_INLINE int32_t decodeOne(CpuHC11& c, uint32_t address)
 {
     c.inst_cycles = 0;
     c.pc_loaded = 0;
     c.address_only = 0;
     c.fetch_address = address;
     doprint = X ? 0 : 1;
-    const uint8_t opcode = fetch(c);
-    switch (opcode) {
-    case 0x18: page18<X>(c); break;
-    case 0x1A: page1A<X>(c); break;
-    case 0xCD: pageCD<X>(c); break;
-    default: page1<X>(c, opcode); break;
-    }
+    opcodeMap<X>[fetch(c)](c);
     if constexpr (X) {
         if (!c.pc_loaded)
             c.PC = c.fetch_address & 0xFFFF;
@@ -934,7 +957,20 @@ template <bool X> int32_t Instruction(CpuHC11& c, uint32_t address)
     return static_cast<int32_t>(c.fetch_address - address);
 }
 
+template <bool X> int32_t Instruction(CpuHC11& c, uint32_t address) { return decodeOne<X>(c, address); }
+
 template int32_t Instruction<true>(CpuHC11&, uint32_t);
 template int32_t Instruction<false>(CpuHC11&, uint32_t);
 
 } // namespace hc11
+
+// The execute slot lives beside the decoder so that the decoder inlines into it.
+int32_t cpuHC11_Instruction(vPlatform* record)
+{
+    CpuHC11& c = *cpuHC11State(record);
+    const int32_t length = hc11::decodeOne<true>(c, c.PC);
+    record->cycles = static_cast<uint64_t>(c.inst_cycles);
+    if (record->goto_break && record->goto_address == c.PC)
+        record->break_hit = 1;
+    return length;
+}
