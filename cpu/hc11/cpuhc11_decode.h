@@ -142,33 +142,32 @@ template <bool X> HC11_INLINE uint32_t effectiveAddress(CpuHC11& c, unsigned mod
     }
 }
 
-// An 8-bit operand: immediate, or the byte at the effective address (only
-// read when executing).
-template <bool X> HC11_INLINE uint8_t operand8(CpuHC11& c, unsigned mode, bool iy)
+// One operand by addressing mode (prmode): immediate data (8 or 16 bits), or
+// the byte or word at the effective address, read only when executing.
+template <bool X> HC11_INLINE uint16_t prmode(CpuHC11& c, unsigned mode, bool iy, bool word)
 {
     if (mode == modeImmediate) {
+        if (word) {
+            const uint16_t value = fetchWord(c);
+            textf<X>("#$%4.4X", value);
+            return value;
+        }
         const uint8_t value = fetch(c);
         textf<X>("#$%2.2X", value);
         return value;
     }
     const uint32_t address = effectiveAddress<X>(c, mode, iy);
     if constexpr (X)
-        return readByte(c, address);
+        return word ? readWord(c, address) : readByte(c, address);
     return 0;
 }
 
-template <bool X> HC11_INLINE uint16_t operand16(CpuHC11& c, unsigned mode, bool iy)
+template <bool X> HC11_INLINE uint8_t operand8(CpuHC11& c, unsigned mode, bool iy)
 {
-    if (mode == modeImmediate) {
-        const uint16_t value = fetchWord(c);
-        textf<X>("#$%4.4X", value);
-        return value;
-    }
-    const uint32_t address = effectiveAddress<X>(c, mode, iy);
-    if constexpr (X)
-        return readWord(c, address);
-    return 0;
+    return static_cast<uint8_t>(prmode<X>(c, mode, iy, false));
 }
+
+template <bool X> HC11_INLINE uint16_t operand16(CpuHC11& c, unsigned mode, bool iy) { return prmode<X>(c, mode, iy, true); }
 
 // A relative operand: the target, 16 bits, counted from the byte after the
 // offset, with its text.

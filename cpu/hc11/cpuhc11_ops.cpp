@@ -173,16 +173,16 @@ HC11_INLINE void push16(CpuHC11& c, uint16_t value)
     push8(c, static_cast<uint8_t>(value >> 8));
 }
 
-HC11_INLINE uint8_t pull8(CpuHC11& c)
+HC11_INLINE uint8_t pop8(CpuHC11& c)
 {
     ++c.SP;
     return readByte(c, c.SP);
 }
 
-HC11_INLINE uint16_t pull16(CpuHC11& c)
+HC11_INLINE uint16_t pop16(CpuHC11& c)
 {
-    const uint16_t high = pull8(c);
-    return static_cast<uint16_t>(high << 8 | pull8(c));
+    const uint16_t high = pop8(c);
+    return static_cast<uint16_t>(high << 8 | pop8(c));
 }
 
 // SWI and WAI: the next instruction's address, Y, X, A, B, CC.
@@ -732,12 +732,12 @@ template <bool X> HC11_INLINE void page1(CpuHC11& c, uint8_t opcode)
     case 0x32:
         text<X>("PULA");
         if constexpr (X)
-            c.A = pull8(c);
+            c.A = pop8(c);
         break;
     case 0x33:
         text<X>("PULB");
         if constexpr (X)
-            c.B = pull8(c);
+            c.B = pop8(c);
         break;
     case 0x34:
         text<X>("DES");
@@ -762,12 +762,12 @@ template <bool X> HC11_INLINE void page1(CpuHC11& c, uint8_t opcode)
     case 0x38:
         text<X>("PULX");
         if constexpr (X)
-            c.X = pull16(c);
+            c.X = pop16(c);
         break;
     case 0x39:
         text<X>("RTS");
         if constexpr (X)
-            jumpTo(c, pull16(c));
+            jumpTo(c, pop16(c));
         break;
     case 0x3A:
         text<X>("ABX");
@@ -777,12 +777,12 @@ template <bool X> HC11_INLINE void page1(CpuHC11& c, uint8_t opcode)
     case 0x3B:
         text<X>("RTI");
         if constexpr (X) {
-            c.CC = pull8(c);
-            c.B = pull8(c);
-            c.A = pull8(c);
-            c.X = pull16(c);
-            c.Y = pull16(c);
-            jumpTo(c, pull16(c));
+            c.CC = pop8(c);
+            c.B = pop8(c);
+            c.A = pop8(c);
+            c.X = pop16(c);
+            c.Y = pop16(c);
+            jumpTo(c, pop16(c));
         }
         break;
     case 0x3C:
@@ -851,7 +851,7 @@ template <bool X> HC11_NOINLINE void page18(CpuHC11& c)
     case 0x38:
         text<X>("PULY");
         if constexpr (X)
-            c.Y = pull16(c);
+            c.Y = pop16(c);
         return;
     case 0x3A:
         text<X>("ABY");
