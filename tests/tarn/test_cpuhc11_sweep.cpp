@@ -10,6 +10,7 @@
 
 #include <capstone/capstone.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -153,6 +154,75 @@ TEST_F(Sweep, LengthsAndMnemonicsAgreeWithObjdump)
         if (got.length != want.length || got.mnemonic != want.mnemonic)
             out << hexBytes(all[i]) << ": ours " << got.mnemonic << "/" << got.length << ", objdump " << want.mnemonic << "/" << want.length << "\n";
     }
+    EXPECT_EQ(out.str(), "");
+}
+
+// Capstone's operands in this core's text format.
+std::string capstoneText(csh handle, const cs_insn& insn)
+{
+    const cs_m680x& d = insn.detail->m680x;
+    const std::string mnemonic = canonical(insn.mnemonic);
+    const bool bitInstruction = mnemonic == "BSET" || mnemonic == "BCLR" || mnemonic == "BRSET" || mnemonic == "BRCLR";
+    std::vector<std::string> operands;
+    for (int i = 0; i < d.op_count; ++i) {
+        if ((i == 0 && (d.flags & M680X_FIRST_OP_IN_MNEM)) || (i == 1 && (d.flags & M680X_SECOND_OP_IN_MNEM)))
+            continue;
+        const cs_m680x_op& op = d.operands[i];
+        char text[32] = "?";
+        switch (op.type) {
+        case M680X_OP_IMMEDIATE:
+            if (op.size == 2)
+                std::snprintf(text, sizeof text, "#$%04X", static_cast<unsigned>(op.imm & 0xFFFF));
+            else
+                std::snprintf(text, sizeof text, bitInstruction ? "#$%02x" : "#$%02X", static_cast<unsigned>(op.imm & 0xFF));
+            break;
+        case M680X_OP_DIRECT: std::snprintf(text, sizeof text, "<$%02X", op.direct_addr); break;
+        case M680X_OP_EXTENDED: std::snprintf(text, sizeof text, "$%04X", op.ext.address); break;
+        case M680X_OP_RELATIVE: std::snprintf(text, sizeof text, "$%04X", op.rel.address); break;
+        case M680X_OP_INDEXED:
+            std::snprintf(text, sizeof text, "%d,%s", static_cast<int>(op.idx.offset) & 0xFF, upper(cs_reg_name(handle, op.idx.base_reg)).c_str());
+            break;
+        case M680X_OP_REGISTER: std::snprintf(text, sizeof text, "%s", upper(cs_reg_name(handle, op.reg)).c_str()); break;
+        default: break;
+        }
+        operands.push_back(text);
+    }
+    std::string line = mnemonic;
+    if (mnemonic == "TEST")
+        return "TEST (Illegal Opcode)";
+    if (!operands.empty())
+        line.resize(std::max<size_t>(6, line.size()), ' ');
+    for (size_t i = 0; i < operands.size(); ++i)
+        line += (i ? "," : "") + operands[i];
+    return line;
+}
+
+// Whole texts: operand formats, index registers and targets of every opcode.
+TEST_F(Sweep, TextAgreesWithCapstone)
+{
+    csh handle = 0;
+    ASSERT_EQ(cs_open(CS_ARCH_M680X, CS_MODE_M680X_6811, &handle), CS_ERR_OK);
+    cs_option(handle, CS_OPT_DETAIL, CS_OPT_ON);
+    std::ostringstream out;
+    for (Probe p : probes()) {
+        // Operand bytes that tell their fields apart.
+        for (size_t i = p.opcodeBytes; i < p.bytes.size(); ++i)
+            p.bytes[i] = static_cast<uint8_t>(0x11 * (i - p.opcodeBytes + 1) + 0x80 * (i == p.opcodeBytes));
+        cs_insn* insn = nullptr;
+        const size_t n = cs_disasm(handle, p.bytes.data(), p.bytes.size(), 0x2000, 1, &insn);
+        if (!n)
+            continue;
+        const bool refused = insn[0].id == M680X_INS_ILLGL || upper(insn[0].mnemonic) == "FCB";
+        const std::string want = refused ? "" : capstoneText(handle, insn[0]);
+        cs_free(insn, n);
+        if (refused)
+            continue;
+        poke(0x2000, p.bytes);
+        const std::string got = decode(0x2000);
+        if (got != want)
+            out << hexBytes(p) << ": ours \"" << got << "\", capstone \"" << want << "\"\n";
+    }
+    cs_close(&handle);
     EXPECT_EQ(out.str(), "");
 }
 
