@@ -32,6 +32,8 @@
 //    instruction that does nothing and has no text.
 //  - The goto break is checked after the instruction: reaching the goto
 //    address sets break_hit (the instruction there has not run yet).
+//  - On the Tarn board a restart starts every program at 0x2000 with SP
+//    0x3FFF, whatever entry its load file names (tarn_target_restart).
 #pragma once
 
 #include "vplatform.h"
