@@ -281,4 +281,12 @@ TEST(Brasm11, BranchDisplacementsAtTheirEnds)
     EXPECT_EQ(hexText({image[ahead + 5], image[ahead + 6], image[ahead + 7], image[ahead + 8]}), "13 10 01 F7");
 }
 
+TEST(Brasm11, HelpNamesTheProgramAndItsSources)
+{
+    Scratch s = Scratch::forCurrentTest();
+    const RunResult r = s.run("brasm11", {});
+    EXPECT_NE(r.out.find("BRASM11 - BraeHC11 Absolute crossassembler, Version 1.8.2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"file.s11\""), std::string::npos) << r.out;
+}
+
 } // namespace
