@@ -95,7 +95,11 @@ typedef void (*vpRegWriteOp)(vPlatform*, uint32_t number, uint64_t value);
 typedef void (*vpStepHookOp)(vPlatform*);
 typedef int32_t (*vpIsIrqOp)(vPlatform*);
 typedef void (*vpDoIrqOp)(vPlatform*);
-typedef int32_t (*vpSyntaxOp)(vPlatform*, const char* word);
+// Syntax slots (IDE): a word, lower-cased and NUL-terminated, answers a
+// directive code or 1 for a mnemonic or register, 0 otherwise; a character
+// answers 1 when it starts a comment.
+typedef int32_t (*vpSyntaxOp)(const char* word);
+typedef int32_t (*vpCommentOp)(int32_t character);
 
 // ---- CPU block and peripheral area ----------------------------------------------
 
@@ -179,7 +183,7 @@ struct tag_vPlatform {
     vpSyntaxOp IsValidDirective;
     vpSyntaxOp IsValidMnemonic;
     vpSyntaxOp IsValidRegister;
-    vpSyntaxOp IsCommentChar;
+    vpCommentOp IsCommentChar;
 };
 
 // The CPU block's header of any record.
@@ -342,3 +346,6 @@ inline int32_t vpStepPlatform(vPlatform* record)
 
 int32_t vpLoadFile(const char* path, uint64_t unused);
 int32_t load_s19(vPlatform* record, const char* path);
+// Why the last load was refused ("no data record", ...); empty after a load
+// that succeeded.
+const char* vpLoadFailure();

@@ -181,4 +181,5 @@ const AsBackEnd hc11BackEnd = {
     nullptr,    // option
     nullptr,    // rparenEndsExpression
     nullptr,    // afterCodeLine
+    0xFFFF,     // lastAddress: a 16-bit address space
 };

@@ -243,6 +243,7 @@ TEST(Brasm11, ChosenEncodingsAndMessages)
         {"BRSET 5,Y,#1", nullptr, "Bad operand syntax"},
         {"ZAP", nullptr, "Illegal mnemonic"},
         {"nop;", nullptr, "Illegal mnemonic"},
+        {"ORG $FFFE\n        LDY #1", nullptr, "Code at $10000 passes the end of the address space ($FFFF)"},
     };
     Scratch s = Scratch::forCurrentTest();
     for (const Encoding& c : cases) {
