@@ -2,6 +2,7 @@
 #include "tarn.h"
 
 #include "cpuhc11.h"
+#include "vp_boardmaps.h"
 #include "vudaz_bus.h"
 
 #include <cstring>
@@ -55,18 +56,11 @@ vPlatform* tarn_allocate_platform(vPlatform* record)
     record->postinstruction = tarn_target_postinstruction;
     record->isirq = tarn_target_isirq;
     record->doirq = tarn_target_doirq;
+    // Both device operations only move bytes to and from device windows.
+    record->device_links = &vudazUsedBound;
 
-    if (!vpAddSegment(record, vpSegmentRAM, 0x0000, 0x0100, "SRAM memory")) {
-        vpFree_platform(record);
-        return nullptr;
-    }
-    vpAddSegment(record, vpSegmentIO, tarnIoBase, tarnIoSize, "TARN internal registers/external IO");
-    if (!vpAddSegment(record, vpSegmentRAM, 0x2000, 0x2000, "SRAM memory")
-        || !vpAddSegment(record, vpSegmentROM, 0x4000, 0xC000, "FLASH block (4000-FFFF)")) {
-        vpFree_platform(record);
-        return nullptr;
-    }
-    return record;
+    // The map is shared with the IDE's record of the board.
+    return vpAddBoardMap(record, vpTypeTarn);
 }
 
 void tarn_target_reset(vPlatform* record)
