@@ -569,3 +569,48 @@ TEST_F(Orvel8Build, GnuBuildErrorLineJumpsToTheLine)
     EXPECT_EQ(group(1), std::vector<std::string>{"it's (x86) demo.s19"});
     EXPECT_EQ(group(3), std::vector<std::string>{"it's (x86) demo.elf"});
 }
+
+TEST_F(Orvel8Build, BuildSavesOnlyChangedEditorsOfTheFile)
+{
+    start();
+    frameLinkHooks().openNamedFile = nullptr; // the editor's own open
+    vpSelectPlatformByType(vpTypeHolm)->opt_usegas = 0;
+    const fs::path source = work / "edited.s09";
+    const fs::path other = work / "other.s09";
+    std::ofstream(source) << " ORG $1000\n BOGUS\n";
+    std::ofstream(other) << " ORG $2000\n";
+    frame->OpenNamedFile(wxString::FromUTF8(other.string()));
+    frame->OpenNamedFile(wxString::FromUTF8(source.string()));
+    wxStyledTextCtrl* edit = frame->GetEditFromTab();
+    ASSERT_NE(edit, nullptr);
+
+    // The failed build marks the error line through the Output page.
+    frame->AssembleNamedFile(wxString::FromUTF8(source.string()));
+    int row = -1;
+    for (int i = 0; i < frame->m_messages->GetNumberOfLines(); ++i)
+        if (frame->m_messages->GetLineText(i).Contains("(2)"))
+            row = i;
+    ASSERT_GE(row, 0) << frame->m_messages->GetValue();
+    frame->m_messages->OnLeftDoubleClick(row);
+    EXPECT_EQ(frame->GetEditFromTab(), edit);
+    EXPECT_EQ(edit->MarkerNext(0, 1), 1);
+
+    // Mended in the editor, the build saves it first and clears the marker;
+    // the other file's editor, changed too, is left alone.
+    frame->m_editorBook->SetSelection(frame->m_editorBook->GetPageIndex(edit) - 1);
+    wxStyledTextCtrl* otherEdit = frame->GetEditFromTab();
+    otherEdit->AppendText(" NOP\n");
+    edit->SetText(" ORG $1000\n LDA #1\n");
+    const auto stamp = fs::last_write_time(other);
+    frame->AssembleNamedFile(wxString::FromUTF8(source.string()));
+    EXPECT_TRUE(frame->m_messages->GetValue().Contains("No errors.")) << frame->m_messages->GetValue();
+    EXPECT_EQ(readText(source), " ORG $1000\n LDA #1\n");
+    EXPECT_EQ(edit->MarkerNext(0, 1), -1);
+    EXPECT_EQ(readText(other), " ORG $2000\n");
+    EXPECT_EQ(fs::last_write_time(other), stamp);
+
+    // An unchanged editor is not written again.
+    const auto built = fs::last_write_time(source);
+    frame->AssembleNamedFile(wxString::FromUTF8(source.string()));
+    EXPECT_EQ(fs::last_write_time(source), built);
+}
