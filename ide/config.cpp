@@ -1,6 +1,6 @@
 #include "config.h"
 
-#include "frame_links.h"
+#include "ide_dialogs.h"
 
 #include "options.h"
 #include "orvel8_frame.h"
@@ -82,10 +82,9 @@ void readBoard(wxConfigBase* config, vPlatform* board)
         // A hand-edited value longer than the field is refused whole rather
         // than cut, perhaps inside a character; the board keeps its option.
         if (value.size() > 255) {
-            linkMessage(wxString::Format(_("The setting %s%s in %s is longer than 255 characters and was not "
+            ideDialogs().error(wxString::Format(_("The setting %s%s in %s is longer than 255 characters and was not "
                                            "used."),
-                                         group, k.key, configPath),
-                        _("Settings"), wxOK | wxICON_WARNING);
+                                         group, k.key, configPath), _("Settings"));
             continue;
         }
         std::memcpy(board->asOpt.*k.field, value.c_str(), value.size() + 1);

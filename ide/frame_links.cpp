@@ -3,9 +3,7 @@
 #include "orvel8_frame.h"
 #include "terminal_panel.h"
 
-#include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/msgdlg.h>
 #include <wx/stc/stc.h>
 
 #include <type_traits>
@@ -141,25 +139,6 @@ void linkAssembleNamedFile(Orvel8Frame* frame, const wxString& path)
 }
 
 void linkSaveEditorsOf(Orvel8Frame* frame, const wxString& fullPath) { saveEditorsOf(frame, fullPath); }
-
-int linkMessage(const wxString& text, const wxString& caption, long style)
-{
-    if (frameLinkHooks().message)
-        return frameLinkHooks().message(text, caption, style);
-    return wxMessageBox(text, caption, style, nullptr);
-}
-
-wxString linkChooseSource(wxWindow* parent, const wxString& filter)
-{
-    if (frameLinkHooks().chooseSource)
-        return frameLinkHooks().chooseSource(parent, filter);
-    wxFileDialog dialog(parent, "Assemble file", wxEmptyString, wxEmptyString, filter,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR, wxDefaultPosition, wxDefaultSize,
-                        "filedlg");
-    if (dialog.ShowModal() != wxID_OK)
-        return wxEmptyString;
-    return dialog.GetDirectory() + wxFileName::GetPathSeparator() + dialog.GetFilename();
-}
 
 bool linkTerminalConnected(Orvel8Frame* frame)
 {

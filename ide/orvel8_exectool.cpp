@@ -2,6 +2,7 @@
 // the run of the tools, and the Output page's jump to a source line.
 #include "build_pipeline.h"
 #include "frame_links.h"
+#include "ide_dialogs.h"
 #include "message_control.h"
 #include "navigator.h"
 #include "options.h"
@@ -70,14 +71,19 @@ void Orvel8Frame::OnBuildAssemble(wxCommandEvent&)
 {
     const int32_t type = vpGetCurrentTargetPlatformType();
     if (type == 0) {
-        linkMessage(_("Cannot select the assembler type.\n                        Please define a valid target "
-                      "(Build|Settings)."),
-                    _("Assemble file"), wxOK);
+        ideDialogs().error(_("Cannot select the assembler type.\n                        Please define a valid target "
+                             "(Build|Settings)."),
+                           _("Assemble file"));
         return;
     }
-    const wxString path = linkChooseSource(this, getTargetFilefilter(type));
-    if (!path.empty())
-        AssembleNamedFile(path);
+    const wxString path = ideDialogs().chooseFile(this, "Assemble file", wxEmptyString, wxEmptyString,
+                                                  getTargetFilefilter(type), false);
+    if (path.empty())
+        return;
+    // The chosen file's folder becomes the working directory, where the
+    // build's output files go.
+    wxFileName::SetCwd(wxFileName(path).GetPath());
+    AssembleNamedFile(path);
 }
 
 void Orvel8Frame::AssembleNamedFile(wxString path)
@@ -85,9 +91,9 @@ void Orvel8Frame::AssembleNamedFile(wxString path)
     if (path.empty())
         return;
     if (!m_board) {
-        linkMessage(_("Cannot select the assembler type.\n                        Please define a valid target "
-                      "(Tools|Settings)."),
-                    _("Assemble file"), wxOK);
+        ideDialogs().error(_("Cannot select the assembler type.\n                        Please define a valid target "
+                             "(Tools|Settings)."),
+                           _("Assemble file"));
         return;
     }
     // A "$NAME" or "~" in a folder's name is part of the name: no expansion.

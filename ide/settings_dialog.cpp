@@ -2,7 +2,7 @@
 
 #include "board_pictures.h"
 #include "config.h"
-#include "frame_links.h"
+#include "ide_dialogs.h"
 #include "options.h"
 #include "orvel8_frame.h"
 #include "vp_boardnames.h"
@@ -185,10 +185,9 @@ bool OptionsDialog::CollectOptions(tag_vPlatform* board)
             const wxScopedCharBuffer narrow = line.mb_str(wxConvLocal);
             texts[i] = narrow.data() ? narrow.data() : "";
             if (texts[i].size() > 255) {
-                linkMessage(wxString::Format(_("The %s options are longer than 255 characters; they were not "
+                ideDialogs().error(wxString::Format(_("The %s options are longer than 255 characters; they were not "
                                                "stored."),
-                                             optionNames[i]),
-                            _("Settings"), wxOK | wxICON_WARNING);
+                                             optionNames[i]), _("Settings"));
                 return false;
             }
         }

@@ -6,6 +6,7 @@
 #include "config.h"
 #include "frame_links.h"
 #include "gui_test.h"
+#include "ide_dialogs.h"
 #include "message_control.h"
 #include "navigator.h"
 #include "options.h"
@@ -60,10 +61,7 @@ protected:
         fs::create_directories(work);
         fs::current_path(work);
         FrameLinkHooks& hooks = frameLinkHooks();
-        hooks.message = [this](const wxString& text, const wxString&, long) {
-            messages.push_back(text);
-            return wxOK;
-        };
+        ideDialogs().error = [this](const wxString& text, const wxString&) { messages.push_back(text); };
         // Opening a file puts it into a plain editor page of its own.
         hooks.openNamedFile = [this](const wxString& path) {
             opened.push_back(path);
@@ -75,6 +73,7 @@ protected:
     void TearDown() override
     {
         frameLinkHooks() = FrameLinkHooks();
+        resetIdeDialogs();
         if (frame) {
             frame->Destroy();
             pumpEvents(3);
@@ -423,14 +422,26 @@ TEST_F(Orvel8Build, AssembleCommandAsksForABoardAndAFile)
 
     vpSelectPlatformByType(vpTypeHolm)->opt_usegas = 0;
     wxString filter;
-    wxString built;
-    frameLinkHooks().chooseSource = [&](wxWindow*, const wxString& f) {
+    wxString answer;
+    ideDialogs().chooseFile = [&](wxWindow*, const wxString& message, const wxString&, const wxString&,
+                                  const wxString& f, bool save) {
+        EXPECT_EQ(message, "Assemble file");
+        EXPECT_FALSE(save);
         filter = f;
-        return wxString();
+        return answer;
     };
     frame->GetEventHandler()->ProcessEvent(command);
     EXPECT_TRUE(filter.StartsWith("mc6809 assembler file (*.s09)"));
     EXPECT_EQ(frame->m_messages->GetValue(), ""); // cancelled: nothing built
+
+    // The chosen file's folder becomes current and takes the outputs.
+    const fs::path elsewhere = fs::path(home) / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "x.s09") << " ORG $1000\n";
+    answer = wxString::FromUTF8((elsewhere / "x.s09").string());
+    frame->GetEventHandler()->ProcessEvent(command);
+    EXPECT_EQ(fs::current_path(), elsewhere);
+    EXPECT_TRUE(fs::exists(elsewhere / "x.s19"));
 
     frame->m_board = nullptr;
     frame->AssembleNamedFile("/w/x.s09");
