@@ -1,11 +1,15 @@
 #include "board_table.h"
 
+#include "brae.h"
 #include "holm.h"
+#include "skerry.h"
 #include "vplatform.h"
 
 void vpInstallSimulatorBoards()
 {
     vpAllocator table[vpRegistrySlots] = {};
     table[vpTypeHolm] = holm_allocate_platform;
+    table[vpTypeSkerry] = skerry_allocate_platform;
+    table[vpTypeBrae] = brae_allocate_platform;
     vpSetAllocators(table);
 }

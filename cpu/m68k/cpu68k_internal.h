@@ -1,0 +1,131 @@
+// Shared pieces of the MC68000/CPU32 core: the step context, operand reader
+// and writer, text writers and flag helpers. Private to cpu/m68k.
+#pragma once
+
+#include "cpu68k.h"
+
+#include <cstdint>
+
+namespace m68k {
+
+// One pass of the decoder over one instruction.
+struct Step {
+    vPlatform* rec;
+    Cpu68k* s;
+    bool exec;
+    bool dis;
+};
+
+typedef void (*Handler)(Step&);
+// The handler of every first word, built once.
+extern Handler opcodeTable[0x10000];
+void buildOpcodeTable();
+
+inline uint32_t sizeMask(int size) { return size == 1 ? 0xFFu : size == 2 ? 0xFFFFu : 0xFFFFFFFFu; }
+inline uint32_t signBit(int size) { return size == 1 ? 0x80u : size == 2 ? 0x8000u : 0x80000000u; }
+inline uint32_t signExtend(uint32_t v, int size)
+{
+    return size == 1 ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(v)))
+           : size == 2 ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(v)))
+                       : v;
+}
+// Size field (bits 7-6): 0 byte, 1 word, 2 long; 3 gives 0.
+inline int sizeField(uint16_t op)
+{
+    static const int sizes[4] = {1, 2, 4, 0};
+    return sizes[(op >> 6) & 3];
+}
+
+// ---- execution side -----------------------------------------------------------
+uint32_t fetch(Step& m, int size);
+bool get_ea(Step& m, int mode, int reg, int size);
+bool put_ea(Step& m, int mode, int reg, int size);
+// Advances fetch_pc over the operand's extension words without any memory
+// access (for instructions that are only skipped or reported).
+void skip_ea(Step& m, int mode, int reg, int size);
+
+// Flags: N and Z from the result, V and C cleared, X kept.
+inline void flagsLogic(Cpu68k* s, uint32_t r, int size)
+{
+    uint16_t f = 0;
+    if (!(r & sizeMask(size)))
+        f |= srZ;
+    if (r & signBit(size))
+        f |= srN;
+    s->sr = static_cast<uint16_t>((s->sr & ~0x0F) | f);
+}
+// Add: X N Z V C.
+inline void flagsAdd(Cpu68k* s, uint32_t src, uint32_t dst, uint32_t r, int size)
+{
+    const uint32_t m = signBit(size);
+    const bool S = src & m, D = dst & m, R = r & m;
+    uint16_t f = 0;
+    if ((S && D) || (!R && (S || D)))
+        f |= srC | srX;
+    if ((S && D && !R) || (!S && !D && R))
+        f |= srV;
+    if (R)
+        f |= srN;
+    if (!(r & sizeMask(size)))
+        f |= srZ;
+    s->sr = static_cast<uint16_t>((s->sr & ~0x1F) | f);
+}
+// Subtract (r = dst - src): N Z V C, and X = C when withX.
+inline void flagsSub(Cpu68k* s, uint32_t src, uint32_t dst, uint32_t r, int size, bool withX)
+{
+    const uint32_t m = signBit(size);
+    const bool S = src & m, D = dst & m, R = r & m;
+    uint16_t f = 0;
+    const bool c = (S && !D) || (R && !D) || (S && R);
+    if (c)
+        f |= srC;
+    if ((!S && D && !R) || (S && !D && R))
+        f |= srV;
+    if (R)
+        f |= srN;
+    if (!(r & sizeMask(size)))
+        f |= srZ;
+    if (withX)
+        s->sr = static_cast<uint16_t>((s->sr & ~0x1F) | f | (c ? srX : 0));
+    else
+        s->sr = static_cast<uint16_t>((s->sr & ~0x0F) | f);
+}
+
+// Installs a new SR; leaving supervisor mode exchanges the stack pointers.
+inline void setSR(Cpu68k* s, uint16_t value)
+{
+    const bool wasSuper = s->sr & srS;
+    s->sr = value;
+    if (wasSuper && !(value & srS)) {
+        s->ssp = s->a[7];
+        s->a[7] = s->usp;
+    } else if (!wasSuper && (value & srS)) {
+        s->usp = s->a[7];
+        s->a[7] = s->ssp;
+    }
+}
+
+// The privilege test of the supervisor instructions: false (and the
+// privilege violation taken) in user mode.
+bool supervisor(Step& m);
+
+// ---- text side -------------------------------------------------------------------
+void putd(const char* text);
+void putc(char c);
+void puthex(uint32_t v); // upper case, no leading zeros
+void putdreg(int n);
+void putareg(int n);
+void putreg(int n); // 0-7 D, 8-15 A
+void putsize(int size);
+void put_smask(uint16_t mask);
+void put_rmask(uint16_t mask);
+uint16_t dword(Step& m); // next word of the text side
+uint32_t dlong(Step& m);
+void printea(Step& m, int mode, int reg, int size);
+// Mnemonic, size letter and the tab.
+void putsized(const char* mnemonic, int size);
+
+extern const char* const bcondText[16];
+extern const char* const dbcondText[16];
+
+} // namespace m68k
