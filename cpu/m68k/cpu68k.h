@@ -51,7 +51,6 @@
 //    two words also on the MC68000 (whose text shows the byte as .S 255).
 //  - MOVE from SR is privileged on both processors. MOVE to CCR takes the
 //    byte at the operand's address; MOVE from CCR (CPU32) writes one byte.
-//    MOVE to SR, RTE and STOP load every bit of SR as given.
 //  - CHK compares the non-negative value with the bound as unsigned 32-bit
 //    numbers, so a negative bound never traps; CHK sets only N.
 //  - ABCD, SBCD and NBCD leave N and V; DIVU/DIVS overflow leaves N and Z;

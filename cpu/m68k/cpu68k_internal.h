@@ -92,9 +92,14 @@ inline void flagsSub(Cpu68k* s, uint32_t src, uint32_t dst, uint32_t r, int size
 }
 
 // Installs a new SR; leaving supervisor mode exchanges the stack pointers.
+// Bits of SR that exist: T1 S I2-I0 X N Z V C, and T0 on the CPU32.
+inline uint16_t srMask(const Cpu68k* s) { return s->cpu32 ? 0xE71F : 0xA71F; }
+inline void setCCR(Cpu68k* s, uint32_t value) { s->sr = static_cast<uint16_t>((s->sr & 0xFF00) | (value & 0x1F)); }
+
 inline void setSR(Cpu68k* s, uint16_t value)
 {
     const bool wasSuper = s->sr & srS;
+    value &= srMask(s);
     s->sr = value;
     if (wasSuper && !(value & srS)) {
         s->ssp = s->a[7];

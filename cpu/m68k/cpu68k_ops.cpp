@@ -105,7 +105,7 @@ void opImmed(Step& m)
         default: value ^= imm; break;
         }
         if (size == 1)
-            s->sr = static_cast<uint16_t>((s->sr & 0xFF00) | (value & 0xFF));
+            setCCR(s, value);
         else
             setSR(s, static_cast<uint16_t>(value));
         return;
@@ -404,7 +404,7 @@ void opRtr(Step& m)
     uint32_t ccr, pc;
     if (!simread(m.rec, s->a[7], &ccr, 2))
         return;
-    s->sr = static_cast<uint16_t>((s->sr & 0xFF00) | (ccr & 0xFF));
+    setCCR(s, ccr);
     m68kSetA(s, 7, s->a[7] + 2);
     if (!simread(m.rec, s->a[7], &pc, 4))
         return;
@@ -621,7 +621,7 @@ void opMoveToCcr(Step& m)
     const bool imm = mode == 7 && opReg(op) == 4;
     if (!get_ea(m, mode, opReg(op), (mode <= 1 || imm) ? 2 : 1))
         return;
-    s->sr = static_cast<uint16_t>((s->sr & 0xFF00) | (s->operand & 0xFF));
+    setCCR(s, s->operand);
 }
 
 void opMoveToSr(Step& m)
