@@ -81,7 +81,12 @@ void opImmed(Step& m)
     const int size = sizeField(op);
     const bool toCcr = (op & 0x3F) == 0x3C && (kind == 0 || kind == 1 || kind == 5) && size != 4;
     if (m.dis) {
-        putsized(immedNames[kind], size);
+        if (toCcr) {
+            putd(immedNames[kind]);
+            putd("\t");
+        } else {
+            putsized(immedNames[kind], size);
+        }
         putd("#$");
         if (size == 4)
             puthex(dlong(m));
