@@ -1692,7 +1692,9 @@ void opTable(Step& m)
     }
     const int size = sizeField(ext);
     if (!size) {
+        // No instruction: skipped as one word.
         s->valid = 0;
+        s->fetch_pc = s->inst_pc + 2;
         return;
     }
     if (ext & 0x100)
