@@ -1692,9 +1692,11 @@ void opTable(Step& m)
     }
     const int size = sizeField(ext);
     if (!size) {
-        // No instruction: skipped as one word.
-        s->valid = 0;
+        // A table word of size 3 (FFFF where no memory is) is reported as a
+        // table instruction but skipped as one word.
         s->fetch_pc = s->inst_pc + 2;
+        if (m.rec->catch_mode)
+            UnimpInstruction(m.rec, "TBLxx");
         return;
     }
     if (ext & 0x100)

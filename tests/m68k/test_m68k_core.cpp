@@ -301,6 +301,13 @@ TEST_F(SkerryBoard, BranchesAndFailedAccessesAdvanceAsTheDecoderSays)
     cpu->pc = 0x500000;
     EXPECT_EQ(execute(), 2);
     EXPECT_EQ(cpu->pc, 0x500002u);
+    HostRecorder recorder;
+    board->catch_mode = 1;
+    cpu->pc = 0x500000;
+    EXPECT_EQ(execute(), 2);
+    ASSERT_EQ(recorder.texts.size(), 1u);
+    EXPECT_EQ(recorder.texts[0], "Unimplemented instruction 'TBLxx' at: 0x00500000, ");
+    board->catch_mode = 0;
 }
 
 TEST_F(SkerryBoard, ConditionTests)
