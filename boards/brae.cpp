@@ -2,6 +2,7 @@
 #include "brae.h"
 
 #include "cpu68k.h"
+#include "vp_boardmaps.h"
 #include "vudaz_bus.h"
 
 #include <cstring>
@@ -98,14 +99,8 @@ vPlatform* brae_allocate_platform(vPlatform* record)
     record->isirq = brae_target_isirq;
     record->doirq = brae_target_doirq;
 
-    if (!vpAddSegment(record, vpSegmentRAM, 0, 0x80000, "SRAM memory (0-7FFFF)") ||
-        !vpAddSegment(record, vpSegmentROM, braeFlashBase, 0x20000, "FLASH memory (100000-11FFFF)") ||
-        !vpAddSegment(record, vpSegmentIO, braeIoBase, 0x10000, "BRAE IO-area") ||
-        !vpAddSegment(record, vpSegmentIO, braeModuleBase, 0x800, "BRAE SIM40 module")) {
-        vpFree_platform(record);
-        return nullptr;
-    }
-    return record;
+    // The map is shared with the IDE's record of the board.
+    return vpAddBoardMap(record, vpTypeBrae);
 }
 
 void brae_target_reset(vPlatform* record)

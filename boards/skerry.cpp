@@ -2,6 +2,7 @@
 #include "skerry.h"
 
 #include "cpu68k.h"
+#include "vp_boardmaps.h"
 #include "vudaz_bus.h"
 
 #include <cstring>
@@ -105,13 +106,8 @@ vPlatform* skerry_allocate_platform(vPlatform* record)
     record->isirq = skerry_target_isirq;
     record->doirq = skerry_target_doirq;
 
-    if (!vpAddSegment(record, vpSegmentRAM, 0, 0x40000, "SRAM memory (0-3FFFF)") ||
-        !vpAddSegment(record, vpSegmentROM, skerryRomBase, 0x10000, "ROM memory (300000-30FFFF)") ||
-        !vpAddSegment(record, vpSegmentIO, skerryIoBase, skerryIoSize, "Skerry IO-area")) {
-        vpFree_platform(record);
-        return nullptr;
-    }
-    return record;
+    // The map is shared with the IDE's record of the board.
+    return vpAddBoardMap(record, vpTypeSkerry);
 }
 
 void skerry_target_reset(vPlatform* record)
