@@ -94,14 +94,6 @@ inline int stepOf(int reg, int size) { return (size == 1 && reg == 7) ? 2 : size
 
 } // namespace
 
-uint32_t fetch(Step& m, int size)
-{
-    uint32_t value;
-    simread(m.rec, m.s->fetch_pc, &value, size);
-    m.s->fetch_pc += size;
-    return value;
-}
-
 bool get_ea(Step& m, int mode, int reg, int size)
 {
     Cpu68k* s = m.s;
@@ -121,7 +113,7 @@ bool get_ea(Step& m, int mode, int reg, int size)
             m68kSetA(s, reg, address);
         s->ea = address;
         uint32_t value;
-        if (!simread(m.rec, address, &value, size))
+        if (!memRead(m.rec, s, address, &value, size))
             return false;
         s->operand = value;
         if (mode == 3)
@@ -143,7 +135,7 @@ bool get_ea(Step& m, int mode, int reg, int size)
         if (s->ea_resolved)
             return true;
         uint32_t value;
-        if (!simread(m.rec, address, &value, size))
+        if (!memRead(m.rec, s, address, &value, size))
             return false;
         s->operand = value;
         break;
@@ -173,7 +165,7 @@ bool put_ea(Step& m, int mode, int reg, int size)
     if (s->ea_resolved) {
         if (mode == 7 && reg > 1)
             return false;
-        return simwrite(m.rec, s->ea, s->operand, size) != 0;
+        return memWrite(m.rec, s, s->ea, s->operand, size);
     }
     if (mode == 3 || mode == 4) {
         const int step = stepOf(reg, size);
@@ -181,7 +173,7 @@ bool put_ea(Step& m, int mode, int reg, int size)
         if (mode == 4)
             m68kSetA(s, reg, address);
         s->ea = address;
-        if (!simwrite(m.rec, address, s->operand, size))
+        if (!memWrite(m.rec, s, address, s->operand, size))
             return false;
         if (mode == 3)
             m68kSetA(s, reg, address + step);
@@ -193,7 +185,7 @@ bool put_ea(Step& m, int mode, int reg, int size)
     if (!resolve(m, mode, reg, size, &address))
         return false;
     s->ea = address;
-    return simwrite(m.rec, address, s->operand, size) != 0;
+    return memWrite(m.rec, s, address, s->operand, size);
 }
 
 void skip_ea(Step& m, int mode, int reg, int size)
@@ -487,49 +479,14 @@ using namespace m68k;
 
 // ---- memory ----------------------------------------------------------------------------
 
-namespace {
-inline bool served(uint8_t status) { return status != vpStatusUnmapped && status != vpStatusBadSize; }
-} // namespace
-
 int32_t simread(vPlatform* record, uint32_t address, uint32_t* value, int32_t size)
 {
-    Cpu68k* s = cpu68kState(record);
-    const uint8_t before = s->pc_changed;
-    bool ok;
-    if (size == 1) {
-        uint8_t b;
-        ok = served(read8(record, address, &b));
-        *value = b;
-    } else if (size == 2) {
-        uint16_t w;
-        ok = served(read16(record, address, &w));
-        *value = w;
-    } else {
-        uint32_t l;
-        ok = served(read32(record, address, &l));
-        *value = l;
-    }
-    // An address error raised by the board ends the instruction like a
-    // failed access.
-    if (!ok || s->pc_changed != before) {
-        *value = 0xFFFFFFFFu;
-        return 0;
-    }
-    return 1;
+    return memRead(record, cpu68kState(record), address, value, size);
 }
 
 int32_t simwrite(vPlatform* record, uint32_t address, uint32_t value, int32_t size)
 {
-    Cpu68k* s = cpu68kState(record);
-    const uint8_t before = s->pc_changed;
-    uint8_t status;
-    if (size == 1)
-        status = write8(record, address, static_cast<uint8_t>(value));
-    else if (size == 2)
-        status = write16(record, address, static_cast<uint16_t>(value));
-    else
-        status = write32(record, address, value);
-    return served(status) && s->pc_changed == before;
+    return memWrite(record, cpu68kState(record), address, value, size);
 }
 
 int32_t m68kCheckCond(uint16_t sr, int32_t condition)
@@ -664,7 +621,7 @@ int32_t m68kInstruction(uint32_t address, int execute, int disassemble, Cpu68k* 
     s->ea_resolved = 0;
     s->trace_ok = 1;
     uint32_t word;
-    simread(record, address, &word, 2);
+    memRead(record, s, address, &word, 2);
     const uint16_t op = static_cast<uint16_t>(word);
     s->decode_pc = address + 2;
     s->opcode = op;

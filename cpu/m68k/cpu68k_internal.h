@@ -36,8 +36,57 @@ inline int sizeField(uint16_t op)
     return sizes[(op >> 6) & 3];
 }
 
+// ---- memory ----------------------------------------------------------------------
+inline bool served(uint8_t status) { return status != vpStatusUnmapped && status != vpStatusBadSize; }
+
+// One big-endian access; false when no memory serves it or the board raised
+// an address error during it (which ends the instruction like a failed
+// access). A failed read gives all ones.
+inline bool memRead(vPlatform* record, Cpu68k* s, uint32_t address, uint32_t* value, int size)
+{
+    const uint8_t before = s->pc_changed;
+    bool ok;
+    if (size == 1) {
+        uint8_t b;
+        ok = served(read8(record, address, &b));
+        *value = b;
+    } else if (size == 2) {
+        uint16_t w;
+        ok = served(read16(record, address, &w));
+        *value = w;
+    } else {
+        ok = served(read32(record, address, value));
+    }
+    if (!ok || s->pc_changed != before) {
+        *value = 0xFFFFFFFFu;
+        return false;
+    }
+    return true;
+}
+
+inline bool memWrite(vPlatform* record, Cpu68k* s, uint32_t address, uint32_t value, int size)
+{
+    const uint8_t before = s->pc_changed;
+    uint8_t status;
+    if (size == 1)
+        status = write8(record, address, static_cast<uint8_t>(value));
+    else if (size == 2)
+        status = write16(record, address, static_cast<uint16_t>(value));
+    else
+        status = write32(record, address, value);
+    return served(status) && s->pc_changed == before;
+}
+
 // ---- execution side -----------------------------------------------------------
-uint32_t fetch(Step& m, int size);
+// The next extension word or long word; advances fetch_pc also when the read
+// fails (all ones then).
+inline uint32_t fetch(Step& m, int size)
+{
+    uint32_t value;
+    memRead(m.rec, m.s, m.s->fetch_pc, &value, size);
+    m.s->fetch_pc += static_cast<uint32_t>(size);
+    return value;
+}
 bool get_ea(Step& m, int mode, int reg, int size);
 bool put_ea(Step& m, int mode, int reg, int size);
 // Advances fetch_pc over the operand's extension words without any memory
