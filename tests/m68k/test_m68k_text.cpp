@@ -291,3 +291,38 @@ void sweepLengths(M68kBoard& b, const char* machine, uint32_t seed)
 TEST_F(SkerryBoard, InstructionLengthsAgreeWithObjdump) { sweepLengths(*this, "m68k:68000", 68000); }
 
 TEST_F(BraeBoard, InstructionLengthsAgreeWithObjdump) { sweepLengths(*this, "m68k:cpu32", 68340); }
+
+TEST(M68kRandomWords, DecodeAndExecuteStayInsideTheirBuffersOnBothProcessors)
+{
+    for (vpPlatformType type : {vpTypeSkerry, vpTypeBrae}) {
+        M68kBoard b(type);
+        ASSERT_NE(b.board, nullptr);
+        std::mt19937 rng(type);
+        for (int i = 0; i < 100000; ++i) {
+            uint8_t bytes[24];
+            for (uint8_t& x : bytes)
+                x = static_cast<uint8_t>(rng());
+            vpBlockWrite(b.board, 0x4000, sizeof bytes, bytes);
+            char text[96];
+            std::memset(text, 0x5A, sizeof text);
+            const int32_t size = 1 + static_cast<int32_t>(rng() % 64);
+            const int32_t length = b.board->Decode(b.board, 0x4000, text, size);
+            ASSERT_GE(length, 2);
+            ASSERT_LE(length, 22);
+            ASSERT_LT(std::strlen(text), static_cast<size_t>(size));
+            for (int k = size; k < static_cast<int>(sizeof text); ++k)
+                ASSERT_EQ(text[k], 0x5A);
+            // Executing it from a random state neither crashes nor returns 0.
+            Cpu68k* s = b.cpu;
+            for (uint32_t& d : s->d)
+                d = rng();
+            for (uint32_t& a : s->a)
+                a = rng() & 0x3FFFE;
+            s->sr = static_cast<uint16_t>(rng() & 0xA71F);
+            s->ssp = s->a[7];
+            s->pc = 0x4000;
+            b.board->catch_mode = 0;
+            ASSERT_GT(b.execute(), 0);
+        }
+    }
+}
