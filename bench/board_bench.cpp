@@ -11,12 +11,10 @@
 // both, whichever comes first ends the run. -r repeats the measurement and
 // reports the best run.
 #include "board_table.h"
+#include "unicorn_peer.h"
 #include "vp_breakpoints.h"
 #include "vp_host.h"
 #include "vplatform.h"
-#ifdef VEXA_BENCH_UNICORN
-#include "m68k_reference.h"
-#endif
 
 #include <chrono>
 #include <cinttypes>
@@ -141,16 +139,10 @@ int main(int argc, char** argv)
     }
     std::printf("%s %s: %" PRIu64 " instructions, %.1f million instructions per second\n", record->name, program,
                 executed, best / 1e6);
-#ifdef VEXA_BENCH_UNICORN
-    // The same run on the unicorn engine, from a fresh load and restart.
-    double reference = 0;
-    if (limits.haveUntil && vpLoadFile(program, 0) && (record->restart(record), true) &&
-        m68kReferenceSeconds(record, limits.until, &reference) && reference > 0) {
-        const double rate = executed / reference;
-        std::printf("unicorn: %.1f million instructions per second; board_bench / unicorn = %.2f\n", rate / 1e6,
-                    best / rate);
-    }
-#endif
+    const char* peer = nullptr;
+    double peerBest = 0;
+    if (peerRate(record, executed, repeat, &peer, &peerBest) && peerBest > 0)
+        std::printf("%s: %.1f million instructions per second; ratio %.2f\n", peer, peerBest / 1e6, best / peerBest);
     vpStopPlatform();
     return 0;
 }

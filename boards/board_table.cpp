@@ -1,6 +1,7 @@
 #include "board_table.h"
 
 #include "brae.h"
+#include "cairn.h"
 #include "holm.h"
 #include "skerry.h"
 #include "vplatform.h"
@@ -8,6 +9,7 @@
 void vpInstallSimulatorBoards()
 {
     vpAllocator table[vpRegistrySlots] = {};
+    table[vpTypeCairn] = cairn_allocate_platform;
     table[vpTypeHolm] = holm_allocate_platform;
     table[vpTypeSkerry] = skerry_allocate_platform;
     table[vpTypeBrae] = brae_allocate_platform;
