@@ -93,6 +93,76 @@ bool put_ea(Step& m, int mode, int reg, int size);
 // access (for instructions that are only skipped or reported).
 void skip_ea(Step& m, int mode, int reg, int size);
 
+// The reader and writer specialised on mode and size, for the handlers that
+// run most (MOVE): the register and simple memory modes inline, the others
+// through get_ea and put_ea. The same rules; only for operands read and
+// written with ea_resolved clear.
+template <int Mode, int Size> inline bool getEaFast(Step& m, int reg)
+{
+    Cpu68k* s = m.s;
+    uint32_t v;
+    if constexpr (Mode == 0) {
+        v = s->d[reg];
+    } else if constexpr (Mode == 1) {
+        v = s->a[reg];
+    } else if constexpr (Mode >= 2 && Mode <= 5) {
+        const uint32_t step = (Size == 1 && reg == 7) ? 2u : static_cast<uint32_t>(Size);
+        uint32_t address;
+        if constexpr (Mode == 2 || Mode == 3) {
+            address = s->a[reg];
+        } else if constexpr (Mode == 4) {
+            address = s->a[reg] - step;
+            m68kSetA(s, reg, address);
+        } else {
+            address = s->a[reg] + signExtend(fetch(m, 2), 2);
+        }
+        s->ea = address;
+        if (!memRead(m.rec, s, address, &v, Size))
+            return false;
+        if constexpr (Mode == 3)
+            m68kSetA(s, reg, address + step);
+    } else {
+        return get_ea(m, Mode, reg, Size);
+    }
+    if (Size != 4 && (v & signBit(Size)))
+        v = signExtend(v, Size);
+    s->operand = v;
+    return true;
+}
+
+template <int Mode, int Size> inline bool putEaFast(Step& m, int reg)
+{
+    Cpu68k* s = m.s;
+    if constexpr (Mode == 0) {
+        const uint32_t mask = sizeMask(Size);
+        s->d[reg] = (s->d[reg] & ~mask) | (s->operand & mask);
+        return true;
+    } else if constexpr (Mode == 1) {
+        if (Size != 1)
+            m68kSetA(s, reg, Size == 2 ? signExtend(s->operand, 2) : s->operand);
+        return true;
+    } else if constexpr (Mode >= 2 && Mode <= 5) {
+        const uint32_t step = (Size == 1 && reg == 7) ? 2u : static_cast<uint32_t>(Size);
+        uint32_t address;
+        if constexpr (Mode == 2 || Mode == 3) {
+            address = s->a[reg];
+        } else if constexpr (Mode == 4) {
+            address = s->a[reg] - step;
+            m68kSetA(s, reg, address);
+        } else {
+            address = s->a[reg] + signExtend(fetch(m, 2), 2);
+        }
+        s->ea = address;
+        if (!memWrite(m.rec, s, address, s->operand, Size))
+            return false;
+        if constexpr (Mode == 3)
+            m68kSetA(s, reg, address + step);
+        return true;
+    } else {
+        return put_ea(m, Mode, reg, Size);
+    }
+}
+
 // Flags: N and Z from the result, V and C cleared, X kept.
 inline void flagsLogic(Cpu68k* s, uint32_t r, int size)
 {

@@ -53,6 +53,55 @@ template <int Size> void opMove(Step& m)
         setZN(s, value, Size);
 }
 
+// MOVE specialised on size and both modes: the text through opMove.
+template <int Size, int SMode, int DMode> void opMoveFast(Step& m)
+{
+    if (!m.exec) {
+        opMove<Size>(m);
+        return;
+    }
+    Cpu68k* s = m.s;
+    const uint16_t op = s->opcode;
+    if (!getEaFast<SMode, Size>(m, opReg(op)))
+        return;
+    if constexpr (DMode == 1) {
+        putEaFast<1, Size>(m, opReg9(op));
+    } else {
+        const uint32_t value = s->operand;
+        if (putEaFast<DMode, Size>(m, opReg9(op)))
+            setZN(s, value, Size);
+    }
+}
+
+template <int Size, int SMode> Handler moveTo(int dmode)
+{
+    switch (dmode) {
+    case 0: return opMoveFast<Size, SMode, 0>;
+    case 1: return opMoveFast<Size, SMode, 1>;
+    case 2: return opMoveFast<Size, SMode, 2>;
+    case 3: return opMoveFast<Size, SMode, 3>;
+    case 4: return opMoveFast<Size, SMode, 4>;
+    case 5: return opMoveFast<Size, SMode, 5>;
+    case 6: return opMoveFast<Size, SMode, 6>;
+    default: return opMoveFast<Size, SMode, 7>;
+    }
+}
+
+template <int Size> Handler moveHandler(uint16_t op)
+{
+    const int dmode = (op >> 6) & 7;
+    switch ((op >> 3) & 7) {
+    case 0: return moveTo<Size, 0>(dmode);
+    case 1: return moveTo<Size, 1>(dmode);
+    case 2: return moveTo<Size, 2>(dmode);
+    case 3: return moveTo<Size, 3>(dmode);
+    case 4: return moveTo<Size, 4>(dmode);
+    case 5: return moveTo<Size, 5>(dmode);
+    case 6: return moveTo<Size, 6>(dmode);
+    default: return moveTo<Size, 7>(dmode);
+    }
+}
+
 void opMoveq(Step& m)
 {
     const uint16_t op = m.s->opcode;
@@ -1827,9 +1876,9 @@ Handler classify(uint16_t op)
 {
     switch (op >> 12) {
     case 0: return line0(op);
-    case 1: return opMove<1>;
-    case 2: return opMove<4>;
-    case 3: return opMove<2>;
+    case 1: return moveHandler<1>(op);
+    case 2: return moveHandler<4>(op);
+    case 3: return moveHandler<2>(op);
     case 4: return line4(op);
     case 5: return line5(op);
     case 6: return opBranch;
