@@ -612,8 +612,46 @@ void UnimpInstruction(vPlatform* record, const char* name)
 
 // ---- the decoder --------------------------------------------------------------------------------
 
-int32_t m68kInstruction(uint32_t address, int execute, int disassemble, Cpu68k* s, vPlatform* record)
+namespace {
+
+// The execution side of the decoder alone: what a run does per instruction.
+inline int32_t executeAt(uint32_t address, Cpu68k* s, vPlatform* record)
 {
+    s->inst_pc = address;
+    s->pc_changed = 0;
+    s->valid = 1;
+    s->ea_resolved = 0;
+    s->trace_ok = 1;
+    uint32_t word;
+    memRead(record, s, address, &word, 2);
+    const uint16_t op = static_cast<uint16_t>(word);
+    s->opcode = op;
+    s->decode_pc = address + 2;
+    s->fetch_pc = address + 2;
+    Step m{record, s, true, false};
+    opcodeTable[op](m);
+    int32_t result;
+    if (s->pc_changed) {
+        result = 1;
+    } else {
+        result = static_cast<int32_t>(s->fetch_pc - s->inst_pc);
+        s->pc += static_cast<uint32_t>(result);
+    }
+    if (s->trace_ok && (s->sr & (srT1 | srT0))) {
+        if (s->sr & srT1)
+            exception_m68k(record, 9);
+        else if (s->pc_changed && s->cpu32)
+            exception_m68k(record, 9);
+    }
+    return result;
+}
+
+} // namespace
+
+int32_t m68kInstruction(uint32_t address, int execute, int /*disassemble*/, Cpu68k* s, vPlatform* record)
+{
+    if (execute)
+        return executeAt(address, s, record);
     s->inst_pc = address;
     s->decode_pc = address;
     s->pc_changed = 0;
@@ -628,25 +666,8 @@ int32_t m68kInstruction(uint32_t address, int execute, int disassemble, Cpu68k* 
     s->fetch_pc = address + 2;
 
     const int textStart = disass_index;
-    Step m{record, s, execute != 0, disassemble != 0};
+    Step m{record, s, false, true};
     opcodeTable[op](m);
-
-    if (execute) {
-        int32_t result;
-        if (s->pc_changed) {
-            result = 1;
-        } else {
-            result = static_cast<int32_t>(s->fetch_pc - s->inst_pc);
-            s->pc += static_cast<uint32_t>(result);
-        }
-        if (s->trace_ok) {
-            if (s->sr & srT1)
-                exception_m68k(record, 9);
-            else if ((s->sr & srT0) && s->pc_changed && s->cpu32)
-                exception_m68k(record, 9);
-        }
-        return result;
-    }
     if (s->valid)
         return static_cast<int32_t>(s->decode_pc - s->inst_pc);
     disass_index = textStart;
@@ -665,7 +686,7 @@ int32_t instruction(vPlatform* record)
         record->break_hit = 1;
         return 1;
     }
-    return m68kInstruction(s->pc, 1, 0, s, record);
+    return executeAt(s->pc, s, record);
 }
 
 int32_t decode(vPlatform* record, uint64_t address, char* text, int32_t size)

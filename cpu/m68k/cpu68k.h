@@ -121,8 +121,8 @@ int32_t brae_Instruction(vPlatform* record);
 int32_t skerry_Decode(vPlatform* record, uint64_t address, char* text, int32_t size);
 int32_t brae_Decode(vPlatform* record, uint64_t address, char* text, int32_t size);
 
-// The decoder behind both: executes and/or writes the text of the
-// instruction at the address.
+// The decoder behind both: executes the instruction at the address (execute
+// set), or writes its text (disassemble set, execute clear).
 int32_t m68kInstruction(uint32_t address, int execute, int disassemble, Cpu68k* cpu, vPlatform* record);
 
 // Exception processing (or, with catch_mode nonzero, the report) for a

@@ -86,14 +86,16 @@ void checkFrame(M68kBoard& b, const FrameCase& c)
     EXPECT_EQ(b.peek32(s->a[7] + 2), c.stacked) << c.what;
     if (cpu32) {
         EXPECT_EQ(b.peek16(s->a[7] + 6), c.vector) << c.what;
-        if (extra)
+        if (extra) {
             EXPECT_EQ(b.peek32(s->a[7] + 8), at) << c.what;
+        }
     }
     EXPECT_EQ(s->pc, 0x6000u + 4u * static_cast<uint32_t>(c.vector)) << c.what;
     EXPECT_TRUE(s->sr & srS) << c.what;
     EXPECT_FALSE(s->sr & srT1) << c.what;
-    if (!(c.sr & srS))
+    if (!(c.sr & srS)) {
         EXPECT_EQ(s->usp, 0x7000u) << c.what;
+    }
 }
 
 } // namespace

@@ -201,8 +201,6 @@ const Deviation* deviationOf(const char* group)
 
 // ---- groups -----------------------------------------------------------------------
 
-uint16_t op(Case& c) { return c.words[0]; }
-
 std::vector<Group> groups68000()
 {
     std::vector<Group> g;
@@ -210,7 +208,7 @@ std::vector<Group> groups68000()
                      const int code = r.sizeCode(), size = sizeOf(code);
                      static const uint16_t lines[] = {0x1000, 0x3000, 0x2000};
                      const unsigned src = r.ea(c, mAll, size);
-                     const unsigned dst = r.ea(c, mDataAlt | (size == 1 ? 0 : mAn), size);
+                     const unsigned dst = r.ea(c, mDataAlt | (size == 1 ? 0u : static_cast<unsigned>(mAn)), size);
                      c.words[0] = static_cast<uint16_t>(lines[code] | (dst & 7) << 9 | (dst >> 3) << 6 | src);
                  }});
     g.push_back({"MOVEQ", [](Gen& r, Case& c) { c.words[0] = static_cast<uint16_t>(0x7000 | r.below(8) << 9 | r.below(256)); }});
