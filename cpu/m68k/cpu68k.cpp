@@ -489,29 +489,7 @@ int32_t simwrite(vPlatform* record, uint32_t address, uint32_t value, int32_t si
     return memWrite(record, cpu68kState(record), address, value, size);
 }
 
-int32_t m68kCheckCond(uint16_t sr, int32_t condition)
-{
-    const bool C = sr & srC, V = sr & srV, Z = sr & srZ, N = sr & srN;
-    switch (condition) {
-    case 0: return 1;
-    case 1: return 0;
-    case 2: return !C && !Z;
-    case 3: return C || Z;
-    case 4: return !C;
-    case 5: return C;
-    case 6: return !Z;
-    case 7: return Z;
-    case 8: return !V;
-    case 9: return V;
-    case 10: return !N;
-    case 11: return N;
-    case 12: return N == V;
-    case 13: return N != V;
-    case 14: return !Z && N == V;
-    case 15: return Z || N != V;
-    default: return 0;
-    }
-}
+int32_t m68kCheckCond(uint16_t sr, int32_t condition) { return checkCond(sr, condition) ? 1 : 0; }
 
 // ---- exceptions ------------------------------------------------------------------------------
 

@@ -210,6 +210,31 @@ inline void flagsSub(Cpu68k* s, uint32_t src, uint32_t dst, uint32_t r, int size
         s->sr = static_cast<uint16_t>((s->sr & ~0x0F) | f);
 }
 
+// The condition tests of Bcc, DBcc, Scc and TRAPcc.
+inline bool checkCond(uint16_t sr, int condition)
+{
+    const bool C = sr & srC, V = sr & srV, Z = sr & srZ, N = sr & srN;
+    switch (condition) {
+    case 0: return true;
+    case 1: return false;
+    case 2: return !C && !Z;
+    case 3: return C || Z;
+    case 4: return !C;
+    case 5: return C;
+    case 6: return !Z;
+    case 7: return Z;
+    case 8: return !V;
+    case 9: return V;
+    case 10: return !N;
+    case 11: return N;
+    case 12: return N == V;
+    case 13: return N != V;
+    case 14: return !Z && N == V;
+    case 15: return Z || N != V;
+    default: return false;
+    }
+}
+
 // Installs a new SR; leaving supervisor mode exchanges the stack pointers.
 // Bits of SR that exist: T1 S I2-I0 X N Z V C, and T0 on the CPU32.
 inline uint16_t srMask(const Cpu68k* s) { return s->cpu32 ? 0xE71F : 0xA71F; }

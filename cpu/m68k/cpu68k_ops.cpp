@@ -1199,6 +1199,18 @@ void opQuick(Step& m)
         m68kSetA(s, reg, sub ? s->a[reg] - data : s->a[reg] + data);
         return;
     }
+    if (mode == 0) {
+        // A data register: no operand reader needed.
+        const uint32_t dst = s->d[reg];
+        const uint32_t r = sub ? dst - data : dst + data;
+        if (sub)
+            flagsSub(s, data, dst, r, size, true);
+        else
+            flagsAdd(s, data, dst, r, size);
+        const uint32_t mask = sizeMask(size);
+        s->d[reg] = (dst & ~mask) | (r & mask);
+        return;
+    }
     if (!get_ea(m, mode, reg, size))
         return;
     const uint32_t dst = s->operand;
@@ -1233,7 +1245,7 @@ void opDbcc(Step& m)
     }
     const uint32_t at = s->fetch_pc;
     const uint32_t disp = signExtend(fetch(m, 2), 2);
-    if (m68kCheckCond(s->sr, cc))
+    if (checkCond(s->sr, cc))
         return;
     const uint16_t count = static_cast<uint16_t>(s->d[n] - 1);
     s->d[n] = (s->d[n] & 0xFFFF0000u) | count;
@@ -1271,7 +1283,7 @@ void opTrapcc(Step& m)
         fetch(m, 2);
     else if (form == 0xFB)
         fetch(m, 4);
-    if (m68kCheckCond(s->sr, cc))
+    if (checkCond(s->sr, cc))
         exception_m68k(m.rec, 7);
 }
 
@@ -1287,7 +1299,7 @@ void opScc(Step& m)
         printea(m, opMode(op), opReg(op), 1);
         return;
     }
-    s->operand = m68kCheckCond(s->sr, cc) ? 0xFF : 0x00;
+    s->operand = checkCond(s->sr, cc) ? 0xFF : 0x00;
     put_ea(m, opMode(op), opReg(op), 1);
 }
 
@@ -1333,7 +1345,7 @@ void opBranch(Step& m)
         m68kSetA(s, 7, s->a[7] - 4);
         if (!simwrite(m.rec, s->a[7], s->fetch_pc, 4))
             return;
-    } else if (!m68kCheckCond(s->sr, cc)) {
+    } else if (!checkCond(s->sr, cc)) {
         return;
     }
     s->pc = s->inst_pc + 2 + disp;
