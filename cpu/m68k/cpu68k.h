@@ -22,9 +22,11 @@
 //    that no memory serves ends the instruction quietly, and the program
 //    counter still advances past the words fetched so far. An opcode fetch
 //    that no memory serves reads FFFF.
-//  - A PC-relative operand with a brief extension word takes the
-//    instruction's address + 2 as its base, also where the extension word is
-//    not the instruction's first (CMPI #imm,(d8,PC,Xn) and the like).
+//  - A PC-relative operand, (d16,PC) or (d8,PC,Xn), takes the instruction's
+//    address + 2 as its base, also where its extension word is not the
+//    instruction's first (MOVEM, MULx.L, DIVx.L, CMP2/CHK2, BTST #n,(d16,PC)
+//    and the like). Full-format PC operands take their extension word's
+//    address, as the chip does.
 //  - Memory-indirect forms of the full extension word (CPU32) are decoded and
 //    shown but not executed: the operand is read at the computed address.
 //  - Index scale: applied on the CPU32 (brief and full forms), ignored on the
@@ -46,7 +48,8 @@
 //    FFFF (vector 11), ILLEGAL, and BKPT and BGND on the CPU32 (vector 4).
 //    Modes an instruction cannot use are not refused unless the operand
 //    reader or writer cannot serve them. F800-FFFF are the CPU32 table and
-//    LPSTOP group on both processors.
+//    LPSTOP group on both processors; a table word of size 3 (FFFF where no
+//    memory is) counts as a table instruction one word long.
 //  - Bcc with displacement byte FF takes a 32-bit displacement from the next
 //    two words also on the MC68000 (whose text shows the byte as .S 255).
 //  - MOVE from SR is privileged on both processors. MOVE to CCR takes the
@@ -54,8 +57,7 @@
 //  - CHK compares the non-negative value with the bound as unsigned 32-bit
 //    numbers, so a negative bound never traps; CHK sets only N.
 //  - ABCD, SBCD and NBCD leave N and V; DIVU/DIVS overflow leaves N and Z;
-//    divide by zero leaves the flags; CMP2/CHK2 treat the bounds as a
-//    modular range (valid when Rn - lower <= upper - lower).
+//    divide by zero leaves the flags.
 //  - With T1 set every instruction is followed by the trace exception; with
 //    T0 set (CPU32) every instruction that changed the program counter is.
 //    RTE is never traced.
