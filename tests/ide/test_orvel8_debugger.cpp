@@ -2,7 +2,10 @@
 // the board's own assembler is loaded, stepped, stepped over, run to a
 // breakpoint, run and halted; memory and registers are read and written
 // through the views. The views are checked in-process and by screenshot.
+#include "gdb_stub_server.h"
 #include "gdbtarget.h"
+#include "number_text_ctrl.h"
+#include "orvel8_breakpoints.h"
 #include "gui_test.h"
 #include "menu_rules.h"
 #include "orvel8_archmemory.h"
@@ -15,7 +18,12 @@
 #include "vantor_process.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/config.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/textctrl.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
@@ -234,6 +242,171 @@ TEST_F(Orvel8Debugger, HolmSessionStepsRunsAndEditsTheTarget)
     EXPECT_EQ(frame->m_programFile->GetFullName(), "prog.s19");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Closed connection with target.");
     vantor.stop();
+}
+
+TEST_F(Orvel8Debugger, PaneLayoutOfEachBoard)
+{
+    struct Case {
+        int32_t type;
+        int rows, columns;
+        int contentsWidth, decodeWidth;
+        int memoryColumns;
+        const char* secondMemoryLabel;
+        const char* base;
+    } cases[] = {
+        {vpTypeHolm, 8, 1, 100, 300, 16, "0x1", "00001000"},  {vpTypeTarn, 6, 1, 100, 300, 16, "0x1", "00002000"},
+        {vpTypeFell, 6, 1, 100, 300, 16, "0x1", "00001000"},  {vpTypeSkerry, 8, 6, 140, 400, 8, "0x2", "00004000"},
+        {vpTypeBrae, 8, 6, 140, 400, 8, "0x2", "00002000"},   {vpTypeCairn, 8, 14, 100, 400, 4, "0x04", "20000000"},
+    };
+    for (const Case& c : cases) {
+        frame->m_board = vpSelectPlatformByType(c.type);
+        ASSERT_NE(frame->m_board, nullptr) << c.type;
+        watch()->createProgramWatch();
+        memory()->createArchMemory();
+        wxGrid* regs = watch()->registerGrid;
+        EXPECT_EQ(regs->GetNumberRows(), c.rows) << c.type;
+        EXPECT_EQ(regs->GetNumberCols(), c.columns) << c.type;
+        EXPECT_EQ(watch()->decodeGrid->GetNumberRows(), 16);
+        EXPECT_EQ(watch()->decodeGrid->GetColSize(0), c.contentsWidth) << c.type;
+        EXPECT_EQ(watch()->decodeGrid->GetColSize(1), c.decodeWidth) << c.type;
+        EXPECT_EQ(watch()->decodeGrid->GetColLabelValue(1), "decode");
+        EXPECT_EQ(memory()->memoryGrid->GetNumberCols(), c.memoryColumns) << c.type;
+        EXPECT_EQ(memory()->memoryGrid->GetColLabelValue(1), c.secondMemoryLabel) << c.type;
+        EXPECT_EQ(memory()->baseText->GetValue(), c.base) << c.type;
+        EXPECT_TRUE(memory()->roCheckbox->GetValue());
+        EXPECT_FALSE(watch()->breakOnIO->GetValue());
+        EXPECT_EQ(watch()->stepButton->GetToolTipText(), "Step instruction");
+        if (c.columns == 1) {
+            EXPECT_EQ(regs->GetRowLabelValue(0), "PC");
+            EXPECT_EQ(regs->GetRowLabelValue(c.rows - 1), c.type == vpTypeHolm ? "DP" : "CCR");
+            EXPECT_GT(regs->GetColLabelSize(), 0);
+        } else {
+            EXPECT_EQ(regs->GetRowLabelSize(), 0);
+            EXPECT_EQ(regs->GetCellValue(0, 0), c.type == vpTypeCairn ? "R0" : "D0");
+            EXPECT_TRUE(regs->IsReadOnly(0, 0));
+            EXPECT_FALSE(regs->IsReadOnly(0, 1));
+            EXPECT_EQ(regs->GetCellBackgroundColour(0, 0), *wxBLACK);
+        }
+    }
+    // Cairn's third name column stands out.
+    EXPECT_EQ(watch()->registerGrid->GetCellValue(1, 4), "FPSR");
+    EXPECT_EQ(watch()->registerGrid->GetCellTextColour(1, 4), wxColour(255, 0, 0));
+    EXPECT_EQ(watch()->registerGrid->GetCellBackgroundColour(1, 4), wxColour(210, 210, 210));
+    frame->m_mgr.GetPane("Debugger").Show();
+    frame->m_mgr.Update();
+    pumpEvents();
+    saveScreenshot(captureClientArea(frame, true), "orvel8_debugger_cairn_layout");
+}
+
+TEST_F(Orvel8Debugger, BreakpointDialogEditsTheList)
+{
+    frame->m_board = vpSelectPlatformByType(vpTypeHolm);
+    watch()->createProgramWatch();
+    InitBreak();
+    auto* dialog = new breakpointDialog(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(400, 300),
+                                        wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP);
+    ASSERT_TRUE(dialog->Init());
+    EXPECT_EQ(dialog->breakGrid->GetNumberRows(), 8);
+    EXPECT_FALSE(dialog->addButton->IsEnabled());
+    wxCommandEvent none;
+    for (const char* text : {"1000", "0x1000", "$1000", "10G0", "2000 rest", "-10"}) {
+        dialog->addressText->SetValue(text); // a text-changed event: Add enabled
+        EXPECT_TRUE(dialog->addButton->IsEnabled());
+        EXPECT_FALSE(dialog->removeButton->IsEnabled());
+        dialog->OnAdd(none);
+    }
+    EXPECT_EQ(CountUserBreaks(), 3);
+    EXPECT_EQ(dialog->breakGrid->GetCellValue(0, 0), "1000");
+    EXPECT_EQ(dialog->breakGrid->GetCellValue(1, 0), "2000");
+    EXPECT_EQ(dialog->breakGrid->GetCellValue(2, 0), "FFFFFFF0");
+    EXPECT_EQ(dialog->breakGrid->GetCellValue(0, 1), "1");
+
+    // A click on the check mark toggles the breakpoint; a second one sets it again.
+    wxGridEvent click(dialog->breakGrid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, dialog->breakGrid, 0, 1);
+    dialog->OnCellLeftClick(click);
+    EXPECT_EQ(GetUserBreak(0x1000)->enabled, 0);
+    EXPECT_EQ(dialog->breakGrid->GetCellValue(0, 1), "0");
+    EXPECT_TRUE(dialog->removeButton->IsEnabled());
+    dialog->OnCellLeftClick(click);
+    EXPECT_EQ(GetUserBreak(0x1000)->enabled, 1);
+
+    // A row chosen by its label is removed; an empty row removes nothing.
+    dialog->breakGrid->SelectRow(1);
+    dialog->OnRemove(none);
+    EXPECT_EQ(GetUserBreak(0x2000), nullptr);
+    EXPECT_EQ(CountUserBreaks(), 2);
+    dialog->breakGrid->SelectRow(6);
+    dialog->OnRemove(none);
+    EXPECT_EQ(CountUserBreaks(), 2);
+
+    for (uint64_t a = 0x3000; a < 0x3008; ++a)
+        InsertUserBreak(a);
+    dialog->Update();
+    EXPECT_EQ(dialog->breakGrid->GetNumberRows(), 10);
+    dialog->Destroy();
+}
+
+TEST_F(Orvel8Debugger, MemoryViewAgainstAScriptedServer)
+{
+    GdbStubServer server;
+    gdbClientPort = server.port();
+    ASSERT_EQ(TargetConnection(1), 1);
+    frame->m_board = vpSelectPlatformByType(vpTypeHolm);
+    memory()->createArchMemory();
+    auto rows = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            server.answer({GdbStubServer::frame("000102030405060708090A0B0C0D0E0F")});
+    };
+    rows(8);
+    memory()->refreshArchMemory(true);
+    wxGrid* grid = memory()->memoryGrid;
+    EXPECT_EQ(grid->GetRowLabelValue(0), "0x1000");
+    EXPECT_EQ(grid->GetCellValue(0, 15), "0F");
+    EXPECT_EQ(server.received().front(), "m 00001000,00000010");
+
+    // A typed base is rounded down to a row.
+    rows(8);
+    memory()->baseText->ChangeValue("123");
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, memory()->baseText->GetId());
+    enter.SetEventObject(memory()->baseText);
+    memory()->baseText->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_EQ(memory()->window.displayBase, 0x120u);
+    EXPECT_EQ(memory()->baseText->GetValue(), "00000120");
+    memory()->baseText->ChangeValue("FF80");
+    memory()->baseText->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_EQ(memory()->baseText->GetValue(), "00000120");
+
+    // I/O rows are red, ROM rows grey and locked once changes are not allowed,
+    // a row refused by the server is unreadable.
+    memory()->window.displayBase = 0xDFF0;
+    server.answer({GdbStubServer::frame("E01")});
+    rows(7);
+    memory()->refreshArchMemory(true);
+    EXPECT_EQ(grid->GetCellValue(0, 0), "??");
+    EXPECT_TRUE(grid->IsReadOnly(0, 0));
+    EXPECT_EQ(grid->GetCellTextColour(1, 0), wxColour(255, 0, 0));
+    EXPECT_FALSE(grid->IsReadOnly(1, 0));
+
+    memory()->window.displayBase = 0xE100;
+    rows(8);
+    memory()->roCheckbox->SetValue(false);
+    wxCommandEvent tick(wxEVT_CHECKBOX, memory()->roCheckbox->GetId());
+    tick.SetEventObject(memory()->roCheckbox);
+    memory()->roCheckbox->GetEventHandler()->ProcessEvent(tick);
+    EXPECT_TRUE(grid->IsReadOnly(0, 0));
+    EXPECT_EQ(grid->GetCellBackgroundColour(0, 0), wxColour(192, 192, 192));
+
+    // 32-bit cells on an 8-bit board.
+    rows(8);
+    memory()->sizeChoice->SetSelection(2);
+    wxCommandEvent choose(wxEVT_CHOICE, memory()->sizeChoice->GetId());
+    choose.SetInt(2);
+    choose.SetEventObject(memory()->sizeChoice);
+    memory()->sizeChoice->GetEventHandler()->ProcessEvent(choose);
+    EXPECT_EQ(grid->GetNumberCols(), 4);
+    EXPECT_EQ(grid->GetColLabelValue(3), "0x0C");
+    EXPECT_EQ(grid->GetCellValue(0, 1), "04050607");
+    TargetConnection(-1);
 }
 
 } // namespace
