@@ -26,6 +26,7 @@
 #include <wx/textctrl.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -233,6 +234,19 @@ TEST_F(Orvel8Debugger, HolmSessionStepsRunsAndEditsTheTarget)
     EXPECT_EQ(reg(0), "1000");
     EXPECT_TRUE(messages.empty());
 
+    // Loading the same file in other letter case does nothing; another file
+    // replaces the program and restarts it.
+    frame->DebugLoad(program.Upper());
+    EXPECT_EQ(frame->m_programFile->GetFullName(), "prog.s19");
+    std::string second = holmProgram;
+    second.replace(second.find("$1000"), 5, "$1100");
+    const wxString other = assemble(second.c_str(), "other");
+    frame->DebugLoad(other);
+    EXPECT_EQ(frame->m_programFile->GetFullName(), "other.s19");
+    EXPECT_EQ(reg(0), "1100");
+    EXPECT_EQ(dasm->GetRowLabelValue(0), "1100");
+    frame->DebugLoad(program);
+
     // Closing ends the session and keeps the program file.
     frame->DebugClose();
     EXPECT_FALSE(frame->m_debugging);
@@ -407,6 +421,126 @@ TEST_F(Orvel8Debugger, MemoryViewAgainstAScriptedServer)
     EXPECT_EQ(grid->GetColLabelValue(3), "0x0C");
     EXPECT_EQ(grid->GetCellValue(0, 1), "04050607");
     TargetConnection(-1);
+}
+
+// Cairn's programs come from the GNU toolchain: assembled, linked into the
+// board's RAM and converted to S-records.
+TEST_F(Orvel8Debugger, CairnSessionStepsRunsAndEditsTheTarget)
+{
+    const std::vector<std::string> tools = {"arm-none-eabi-as", "arm-none-eabi-ld", "arm-none-eabi-objcopy"};
+    for (const std::string& tool : tools)
+        if (runTool({tool, "--version"}, "/dev/null", "/dev/null") != 0)
+            GTEST_SKIP() << tool << " is not installed";
+    std::ofstream(work / "prog.s") << "    .syntax unified\n    .thumb\n    .text\n    .global start\n"
+                                      "start:\n"
+                                      "    movs r0, #0x12\n"      // 20000000
+                                      "    movs r1, #0x34\n"      // 20000002
+                                      "    ldr r2, =0x20001000\n" // 20000004
+                                      "    str r0, [r2]\n"        // 20000006
+                                      "    adds r0, r0, #1\n"     // 20000008
+                                      "    nop\n"                 // 2000000A
+                                      "loop:\n    b loop\n"       // 2000000C
+                                      "    .ltorg\n";
+    const auto in = [&](const char* name) { return (work / name).string(); };
+    ASSERT_EQ(runTool({"arm-none-eabi-as", "-mcpu=cortex-m4", "-mthumb", "-o", in("prog.o"), in("prog.s")}), 0);
+    ASSERT_EQ(runTool({"arm-none-eabi-ld", "-Ttext=0x20000000", "-e", "start", "-o", in("prog.elf"), in("prog.o")}),
+              0);
+    ASSERT_EQ(runTool({"arm-none-eabi-objcopy", "-O", "srec", in("prog.elf"), in("prog.s19")}), 0);
+
+    const unsigned short port = freeLoopbackPort();
+    VantorProcess vantor((fs::path(home) / "vantor").string());
+    vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=CAIRN\ngdbPort=" + std::to_string(port) +
+                         "\n");
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+
+    vpSelectPlatformByType(vpTypeCairn);
+    frame->m_gdbPort = port;
+    const wxString program = (work / "prog.s19").string();
+    frame->Debug(&program);
+    ASSERT_TRUE(messages.empty()) << messages[0].text;
+    ASSERT_TRUE(frame->m_debugging);
+    wxGrid* regs = watch()->registerGrid;
+    wxGrid* dasm = watch()->decodeGrid;
+    EXPECT_EQ(regs->GetCellValue(7, 2), "PC");
+    EXPECT_EQ(regs->GetCellValue(7, 3), "20000000");
+    EXPECT_EQ(dasm->GetRowLabelValue(0), "20000000");
+    EXPECT_EQ(dasm->GetRowLabelValue(1), "20000002");
+    EXPECT_EQ(dasm->GetCellValue(0, 0), "2012"); // movs r0, #0x12 in halfwords of the board's order
+
+    menu(ID_DEBUG_STEP);
+    EXPECT_EQ(regs->GetCellValue(7, 3), "20000002");
+    EXPECT_EQ(regs->GetCellValue(0, 1), "00000012");
+
+    debuggerRunControl().selectedAddress = 0x2000000A;
+    menu(ID_DEBUG_SETBREAKPOINT);
+    menu(ID_DEBUG_RUN);
+    ASSERT_TRUE(pumpFor(10, [&] { return frame->m_board->run_state == runStopped; }));
+    EXPECT_EQ(regs->GetCellValue(7, 3), "2000000A");
+    EXPECT_EQ(regs->GetCellValue(0, 1), "00000013");
+
+    // Memory in 32-bit cells of the board's byte order.
+    archMemory* mem = memory();
+    EXPECT_EQ(mem->cellWidth, 4);
+    mem->window.displayBase = 0x20001000;
+    mem->refreshArchMemory(true);
+    EXPECT_EQ(mem->memoryGrid->GetRowLabelValue(0), "0x20001000");
+    EXPECT_EQ(mem->memoryGrid->GetCellValue(0, 0), "00000012");
+    editCell(mem->memoryGrid, 0, 1, "12345678");
+    uint8_t bytes[16] = {};
+    ASSERT_EQ(TargetReadMemory(0x20001000, 16, bytes), 1);
+    EXPECT_EQ(bytes[4], 0x78);
+    EXPECT_EQ(bytes[7], 0x12);
+
+    // A value whose bytes read the same in either order, so the write is
+    // checked whatever order the simulator takes a register value in.
+    editCell(regs, 2, 1, "AB0000AB");
+    EXPECT_EQ(regs->GetCellValue(2, 1), "AB0000AB");
+
+    menu(ID_DEBUG_NEXT);
+    ASSERT_TRUE(pumpFor(10, [&] { return frame->m_board->run_state == runStopped; }));
+    EXPECT_EQ(regs->GetCellValue(7, 3), "2000000C");
+    saveScreenshot(captureClientArea(frame, true), "orvel8_debugger_cairn");
+    frame->DebugClose();
+    vantor.stop();
+}
+
+TEST_F(Orvel8Debugger, NoBoardChosenEndsTheAttemptWhenSettingsAreLeft)
+{
+    // Whatever dialog the settings command shows is left with Cancel.
+    struct CancelEveryDialog : wxModalDialogHook {
+        int shown = 0;
+        int Enter(wxDialog*) override { return ++shown, wxID_CANCEL; }
+        void Exit(wxDialog*) override {}
+    } cancel;
+    cancel.Register();
+    vpSelectPlatform(0);
+    ASSERT_EQ(vpGetCurrentTargetPlatformType(), 0);
+    frame->m_gdbPort = freeLoopbackPort();
+    const wxString path = (work / "none.s19").string();
+    frame->Debug(&path); // the settings command chooses nothing here
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(frame->m_debugging);
+    EXPECT_EQ(TargetConnection(0), 0);
+    cancel.Unregister();
+}
+
+TEST_F(Orvel8Debugger, NumericTextControlShowsHexadecimalWithoutATextEvent)
+{
+    auto* control = new NumberTextEditCtrl(frame, wxID_ANY);
+    int changes = 0;
+    control->Bind(wxEVT_TEXT, [&](wxCommandEvent&) { ++changes; });
+    struct Case {
+        uint32_t value;
+        int width;
+        const char* text;
+    } cases[] = {{5, 32, "00000005"}, {5, 12, "00000005"}, {0x1234, 8, "1234"}, {0xA, 8, "0A"}, {0xA, 16, "000A"}};
+    for (const Case& c : cases) {
+        control->SetHexValue(c.value, c.width);
+        EXPECT_EQ(control->GetValue(), c.text);
+    }
+    EXPECT_EQ(changes, 0);
+    control->Destroy();
 }
 
 } // namespace
