@@ -609,7 +609,7 @@ int TargetDasm(uint64_t address, char* text, size_t textSize)
     const uint8_t length = first->length >= 3 ? collect1(first->data + 1) : 0;
     if (text && textSize) {
         size_t n = 0;
-        for (int32_t at = 3; at + 1 < first->length + 1 && n + 1 < textSize; at += 2)
+        for (int32_t at = 3; at < first->length && n + 1 < textSize; at += 2)
             text[n++] = static_cast<char>(collect1(first->data + at));
         text[n] = '\0';
     }

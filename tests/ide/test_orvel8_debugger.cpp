@@ -111,6 +111,12 @@ protected:
     programWatch* watch() { return dynamic_cast<programWatch*>(frame->m_programView); }
     archMemory* memory() { return dynamic_cast<archMemory*>(frame->m_memoryView); }
     wxString reg(int row) { return watch()->registerGrid->GetCellValue(row, 0); }
+    void pressButton(wxWindow* button)
+    {
+        wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+        press.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(press);
+    }
     void editCell(wxGrid* grid, int row, int col, const wxString& text)
     {
         grid->SetCellValue(row, col, text);
@@ -224,6 +230,12 @@ TEST_F(Orvel8Debugger, HolmSessionStepsRunsAndEditsTheTarget)
     pumpFor(1, [] { return false; });
     EXPECT_EQ(frame->m_board->run_state, runRunning);
     EXPECT_EQ(dasm->GetCellBackgroundColour(5, 1), wxColour(192, 192, 192));
+    // While the target runs only Halt is offered, on the pane as in the menu.
+    EXPECT_TRUE(watch()->haltButton->IsEnabled());
+    EXPECT_FALSE(watch()->stepButton->IsEnabled());
+    EXPECT_FALSE(watch()->resetButton->IsEnabled());
+    pressButton(watch()->stepButton);
+    EXPECT_EQ(frame->m_board->run_state, runRunning);
     menu(ID_DEBUG_BREAK);
     ASSERT_TRUE(pumpFor(10, [&] { return frame->m_board->run_state == runStopped; }));
     EXPECT_EQ(reg(0), "1009");
@@ -233,6 +245,24 @@ TEST_F(Orvel8Debugger, HolmSessionStepsRunsAndEditsTheTarget)
     frame->DebugRestart();
     EXPECT_EQ(reg(0), "1000");
     EXPECT_TRUE(messages.empty());
+
+    // The disassembly's row menu runs to the row clicked (the INCA).
+    std::vector<int> offered;
+    debuggerPopupHook = [&](wxMenu& m) {
+        for (wxMenuItem* item : m.GetMenuItems())
+            offered.push_back(item->GetId());
+    };
+    wxGridEvent click(dasm->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, dasm, 3, 0);
+    dasm->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(debuggerRunControl().selectedAddress, 0x1007u);
+    EXPECT_EQ(offered, (std::vector<int>{ID_DEBUG_GOTO, ID_DEBUG_SETBREAKPOINT}));
+    menu(ID_DEBUG_GOTO);
+    ASSERT_TRUE(pumpFor(10, [&] { return frame->m_board->run_state == runStopped; }));
+    EXPECT_EQ(reg(0), "1007");
+    // A run button hands its command to the main window.
+    EXPECT_TRUE(watch()->stepButton->IsEnabled());
+    pressButton(watch()->stepButton);
+    EXPECT_EQ(reg(0), "1008");
 
     // Loading the same file in other letter case does nothing; another file
     // replaces the program and restarts it.
