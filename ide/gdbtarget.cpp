@@ -769,11 +769,11 @@ int TargetSetBreakInfo(vPlatform* record)
     TargetMiscCommand("clearbp");
     if (record->ignore_breaks == 1) {
         TargetMiscCommand("ignorebreak");
-    } else {
-        TargetMiscCommand("honorbreak");
-        ActivateBreak();
+        return 1;
     }
-    return 1;
+    TargetMiscCommand("honorbreak");
+    // A breakpoint the target refused is reported, not taken as set.
+    return ActivateBreak() == 0 ? 1 : 0;
 }
 
 int TargetRestart() { return gdbBeginsWithOK(request(monitorRequest("restart", "", false), true, 2)) ? 1 : 0; }

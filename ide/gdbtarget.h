@@ -93,6 +93,8 @@ int TargetGetRegisters(vPlatform* record);
 int TargetLoad(vPlatform* record, const char* path);
 int TargetSetType(const char* name);
 int TargetMiscCommand(const char* word);
+// The break options and the enabled user breakpoints; 0 when a breakpoint
+// was refused (the others are armed all the same).
 int TargetSetBreakInfo(vPlatform* record);
 int TargetRestart();
 int TargetReset();

@@ -55,7 +55,13 @@ public:
     }
     int removeBreakpoint(uint64_t address) override { return TargetRemBP(address); }
     int instructionLength(uint64_t address) override { return TargetDasm(address); }
-    int setBreakInfo(vPlatform* record) override { return TargetSetBreakInfo(record); }
+    int setBreakInfo(vPlatform* record) override
+    {
+        const int done = TargetSetBreakInfo(record);
+        if (!done)
+            frame()->SetStatusText(_("Cannot set breakpoint."), 0);
+        return done;
+    }
     int miscCommand(const char* word) override { return TargetMiscCommand(word); }
     int readRegisters(vPlatform* record) override { return TargetGetRegisters(record); }
     uint64_t cachedPC(vPlatform* record) override { return TargetGetCachedPC(record); }

@@ -56,11 +56,13 @@ void RemoveUserBreak(uint64_t address)
     delete node;
 }
 
-void ActivateBreak()
+int ActivateBreak()
 {
+    int failed = 0;
     for (UserBreakNode* node = userbreak; node; node = node->next)
-        if (node->enabled)
-            TargetSetBP(node->address);
+        if (node->enabled && !TargetSetBP(node->address))
+            ++failed;
+    return failed;
 }
 
 int CountUserBreaks()

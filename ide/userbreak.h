@@ -18,8 +18,9 @@ void InitBreak();
 void InsertUserBreak(uint64_t address);
 void RemoveUserBreak(uint64_t address);
 UserBreakNode* GetUserBreak(uint64_t address);
-// Sends a set-breakpoint request for each enabled breakpoint, in list order.
-void ActivateBreak();
+// Sends a set-breakpoint request for each enabled breakpoint, in list order;
+// the number of requests the target refused or did not answer.
+int ActivateBreak();
 int CountUserBreaks();
 
 // An address typed by the user: at most 31 characters, base 16 with an

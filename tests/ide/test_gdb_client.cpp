@@ -481,11 +481,20 @@ TEST_F(GdbClient, BreakInfoArmsTheEnabledUserBreakpoints)
         "qRcmd,6D697363,clearbp", "qRcmd,6D697363,honorbreak", "Z0,400,0", "Z0,420,0"};
     EXPECT_EQ(server_.received(), expected);
 
+    // A refused breakpoint is reported; the others are still armed.
+    for (int i = 0; i < 5; ++i)
+        server_.answer({F("OK")});
+    server_.answer({F("E11")});
+    server_.answer({F("OK")});
+    EXPECT_EQ(TargetSetBreakInfo(holm), 0);
+    ASSERT_TRUE(server_.waitReceived(14));
+    EXPECT_EQ(server_.received().back(), "Z0,420,0");
+
     holm->ignore_breaks = 1;
     for (int i = 0; i < 5; ++i)
         server_.answer({F("OK")});
-    TargetSetBreakInfo(holm);
-    ASSERT_TRUE(server_.waitReceived(12));
+    EXPECT_EQ(TargetSetBreakInfo(holm), 1);
+    ASSERT_TRUE(server_.waitReceived(19));
     EXPECT_EQ(server_.received().back(), "qRcmd,6D697363,ignorebreak");
 }
 
