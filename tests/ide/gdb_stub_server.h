@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -59,6 +60,13 @@ public:
         pushes_.push_back(bytes);
     }
     void closeConnection() { closeRequested_ = true; }
+    // Answers the packets that no queued replies are left for.
+    void respond(std::function<std::vector<std::string>(const std::string&)> responder)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        responder_ = std::move(responder);
+    }
+    int connections() const { return connections_; }
 
     // Packets received so far (data only), and break bytes as "\x03".
     std::vector<std::string> received()
@@ -98,8 +106,10 @@ private:
         while (!stop_) {
             if (connection_ < 0) {
                 pollfd fd{listener_, POLLIN, 0};
-                if (::poll(&fd, 1, 10) > 0)
+                if (::poll(&fd, 1, 10) > 0) {
                     connection_ = ::accept(listener_, nullptr, nullptr);
+                    ++connections_;
+                }
                 continue;
             }
             if (closeRequested_) {
@@ -128,8 +138,12 @@ private:
             for (;;) {
                 while (!pending.empty() && pending[0] != '$') {
                     std::lock_guard<std::mutex> lock(mutex_);
-                    if (pending[0] == 0x03)
+                    if (pending[0] == 0x03) {
                         received_.push_back("\x03");
+                        if (responder_)
+                            for (const std::string& reply : responder_("\x03"))
+                                send(reply);
+                    }
                     else
                         acks_ += pending[0];
                     pending.erase(0, 1);
@@ -146,6 +160,8 @@ private:
                     if (!script_.empty()) {
                         replies = script_.front();
                         script_.pop_front();
+                    } else if (responder_) {
+                        replies = responder_(data);
                     }
                 }
                 for (const std::string& reply : replies)
@@ -164,6 +180,8 @@ private:
     unsigned short port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<bool> closeRequested_{false};
+    std::atomic<int> connections_{0};
+    std::function<std::vector<std::string>(const std::string&)> responder_;
     std::thread thread_;
     std::mutex mutex_;
     std::deque<std::vector<std::string>> script_;

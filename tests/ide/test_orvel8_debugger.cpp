@@ -29,6 +29,7 @@
 #include <wx/modalhook.h>
 #include <wx/utils.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -571,6 +572,68 @@ TEST_F(Orvel8Debugger, NumericTextControlShowsHexadecimalWithoutATextEvent)
     }
     EXPECT_EQ(changes, 0);
     control->Destroy();
+}
+
+// A scripted server stands in for the simulator where it cannot misbehave on
+// purpose: stop replies that come late or never, and a connection that ends.
+TEST_F(Orvel8Debugger, RunControlCopesWithLateMissingStopRepliesAndALostConnection)
+{
+    GdbStubServer server;
+    std::atomic<bool> answerBreak{false};
+    server.respond([&](const std::string& data) -> std::vector<std::string> {
+        const auto F = GdbStubServer::frame;
+        if (data == "c")
+            return {"+"};
+        if (data == "\x03")
+            return answerBreak ? std::vector<std::string>{F("T05")} : std::vector<std::string>{};
+        if (data == "g")
+            return {F("0000000000000000100000000000FF00")};
+        if (data == "s")
+            return {F("T05")};
+        if (data.rfind("m ", 0) == 0)
+            return {F("12121212121212121212121212121212")};
+        if (data.rfind("qRcmd,6461736D", 0) == 0) // dasm: a 1-byte instruction
+            return {F("O01" + std::string("4E4F50")), F("OK")};
+        if (data.rfind("qRcmd,6C6F6164", 0) == 0 || data.rfind("qRcmd,7265", 0) == 0)
+            return {F("O00"), F("OK")};
+        return {F("OK")};
+    });
+    std::ofstream(work / "prog.s19") << "S1041000127A\nS9031000EC\n";
+    vpSelectPlatformByType(vpTypeHolm);
+    frame->m_gdbPort = server.port();
+    const wxString program = (work / "prog.s19").string();
+    frame->Debug(&program);
+    ASSERT_TRUE(frame->m_debugging);
+    EXPECT_EQ(reg(0), "1000");
+
+    // A stop reply that comes late is still seen by the poll.
+    menu(ID_DEBUG_RUN);
+    EXPECT_EQ(frame->m_board->run_state, runRunning);
+    pumpFor(2, [] { return false; });
+    EXPECT_EQ(frame->m_board->run_state, runRunning);
+    server.push(GdbStubServer::frame("T05").substr(1));
+    ASSERT_TRUE(pumpFor(5, [&] { return frame->m_board->run_state == runStopped; }));
+
+    // A Halt that gets no stop reply renews the connection.
+    menu(ID_DEBUG_RUN);
+    menu(ID_DEBUG_BREAK);
+    EXPECT_EQ(frame->m_board->run_state, runHaltRequested);
+    ASSERT_TRUE(pumpFor(5, [&] { return frame->m_board->run_state == runStopped; }));
+    EXPECT_TRUE(pumpFor(3, [&] { return server.connections() == 2; }));
+    EXPECT_EQ(TargetConnection(0), 1);
+    EXPECT_TRUE(frame->m_debugging);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Connected to Vantor");
+
+    // A lost connection ends the session without a message.
+    InsertUserBreak(0x1000);
+    server.closeConnection();
+    pumpFor(1, [] { return false; });
+    menu(ID_DEBUG_STEP);
+    ASSERT_TRUE(pumpFor(3, [&] { return !frame->m_debugging; }));
+    EXPECT_FALSE(frame->m_mgr.GetPane("Debugger").IsShown());
+    EXPECT_EQ(userbreak, nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Lost connection with server");
+    EXPECT_TRUE(messages.empty());
 }
 
 } // namespace
