@@ -576,10 +576,11 @@ TEST_F(Orvel8Debugger, NumericTextControlShowsHexadecimalWithoutATextEvent)
 
 // A scripted server stands in for the simulator where it cannot misbehave on
 // purpose: stop replies that come late or never, and a connection that ends.
-TEST_F(Orvel8Debugger, RunControlCopesWithLateMissingStopRepliesAndALostConnection)
+TEST_F(Orvel8Debugger, SessionCopesWithLateOrMissingStopRepliesRefusedRestartAndLostConnection)
 {
     GdbStubServer server;
     std::atomic<bool> answerBreak{false};
+    std::atomic<bool> refuseLoad{false}, refuseRestart{false};
     server.respond([&](const std::string& data) -> std::vector<std::string> {
         const auto F = GdbStubServer::frame;
         if (data == "c")
@@ -594,7 +595,11 @@ TEST_F(Orvel8Debugger, RunControlCopesWithLateMissingStopRepliesAndALostConnecti
             return {F("12121212121212121212121212121212")};
         if (data.rfind("qRcmd,6461736D", 0) == 0) // dasm: a 1-byte instruction
             return {F("O01" + std::string("4E4F50")), F("OK")};
-        if (data.rfind("qRcmd,6C6F6164", 0) == 0 || data.rfind("qRcmd,7265", 0) == 0)
+        if (data.rfind("qRcmd,6C6F6164", 0) == 0)
+            return {F("O00"), F(refuseLoad ? "E" : "OK")};
+        if (data.rfind("qRcmd,72657374617274", 0) == 0)
+            return {F("O00"), F(refuseRestart ? "E01" : "OK")};
+        if (data.rfind("qRcmd,7265", 0) == 0)
             return {F("O00"), F("OK")};
         return {F("OK")};
     });
@@ -623,6 +628,25 @@ TEST_F(Orvel8Debugger, RunControlCopesWithLateMissingStopRepliesAndALostConnecti
     EXPECT_EQ(TargetConnection(0), 1);
     EXPECT_TRUE(frame->m_debugging);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Connected to Vantor");
+
+    // A refused load keeps the session; a refused restart closes it.
+    refuseLoad = true;
+    frame->DebugRestart();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Load failed (check target memory configuration)");
+    EXPECT_EQ(messages[0].caption, "Skipping restart...");
+    EXPECT_TRUE(frame->m_debugging);
+    refuseLoad = false;
+    refuseRestart = true;
+    frame->DebugRestart();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, "Cannot restart target");
+    EXPECT_FALSE(frame->m_debugging);
+    EXPECT_EQ(TargetConnection(0), 0);
+    refuseRestart = false;
+    messages.clear();
+    frame->Debug(&program);
+    ASSERT_TRUE(frame->m_debugging);
 
     // A lost connection ends the session without a message.
     InsertUserBreak(0x1000);
