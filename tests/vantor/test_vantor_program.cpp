@@ -193,6 +193,16 @@ TEST_F(Program, SettingsWrittenAtExitAreReadAtTheNextStart)
     EXPECT_EQ(vantor.readSettings(), written);
 }
 
+TEST_F(Program, FirstStartSelectsCairn)
+{
+    // No settings file: the Cairn board is selected and written as the choice.
+    VantorProcess vantor(home);
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine("title|Vexa GDB-Vantor (Cairn/ST32F407)")) << vantor.errors();
+    ASSERT_EQ(vantor.stop(), 0) << vantor.errors();
+    EXPECT_NE(vantor.readSettings().find("SelectedPlatform=CAIRN\n"), std::string::npos) << vantor.readSettings();
+}
+
 TEST_F(Program, AcceptsAndIgnoresTheOldServersOptions)
 {
     VantorProcess vantor(home);
