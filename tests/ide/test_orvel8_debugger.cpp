@@ -523,10 +523,9 @@ TEST_F(Orvel8Debugger, CairnSessionStepsRunsAndEditsTheTarget)
     EXPECT_EQ(bytes[4], 0x78);
     EXPECT_EQ(bytes[7], 0x12);
 
-    // A value whose bytes read the same in either order, so the write is
-    // checked whatever order the simulator takes a register value in.
-    editCell(regs, 2, 1, "AB0000AB");
-    EXPECT_EQ(regs->GetCellValue(2, 1), "AB0000AB");
+    // A register value goes out full width in the board's byte order.
+    editCell(regs, 2, 1, "12345678");
+    EXPECT_EQ(regs->GetCellValue(2, 1), "12345678");
 
     menu(ID_DEBUG_NEXT);
     ASSERT_TRUE(pumpFor(10, [&] { return frame->m_board->run_state == runStopped; }));
