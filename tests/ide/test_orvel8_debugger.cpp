@@ -265,6 +265,18 @@ TEST_F(Orvel8Debugger, HolmSessionStepsRunsAndEditsTheTarget)
     pressButton(watch()->stepButton);
     EXPECT_EQ(reg(0), "1008");
 
+    // Scroll into view follows a program counter written through the
+    // register view, and does nothing while the PC is in the rows.
+    const int requests = watch()->dasmRequests;
+    pressButton(watch()->scrollButton);
+    EXPECT_EQ(watch()->dasmRequests, requests);
+    editCell(regs, 0, 0, "1200");
+    EXPECT_EQ(reg(0), "1200");
+    EXPECT_EQ(dasm->GetRowLabelValue(0), "1000"); // the rows wait for the next refresh
+    pressButton(watch()->scrollButton);
+    EXPECT_EQ(dasm->GetRowLabelValue(0), "1200");
+    EXPECT_EQ(watch()->dasmRequests, requests + 16);
+
     // Loading the same file in other letter case does nothing; another file
     // replaces the program and restarts it.
     frame->DebugLoad(program.Upper());
