@@ -145,6 +145,12 @@ void cairnResetChips(vPlatform* record)
 void cairnBumpTimers(vPlatform* record, int32_t units)
 {
     CairnDevices* d = cairnDevices(record);
+    // SysTick's ENABLE and the timers' CEN are the same bit: one test tells
+    // whether any of them counts (the common case is none).
+    static_assert(systickEnable == 1 && timerCr1CEN == 1, "enable bits moved");
+    if (!((d->systick.ctrl | d->tim[1].cr1 | d->tim[2].cr1 | d->tim[3].cr1 | d->tim[4].cr1 | d->tim[5].cr1 |
+           d->tim[6].cr1) & 1))
+        return;
     const uint32_t u = static_cast<uint32_t>(units);
     if (d->systick.ctrl & systickEnable)
         bumpSYSTICK(&d->systick, u);
@@ -227,9 +233,14 @@ void cairn_target_preinstruction(vPlatform* record)
     }
 
     // Interrupt requests of the chips.
-    ArmNvic* nvic = &d->system.nvic;
-    // Each chip is asked only when it could request at all (the step's cost).
+    // Each chip is asked only when it could request at all (the step's cost);
+    // one combined test first covers the common case of none that could.
     constexpr uint32_t usartEnables = usartCr1RXNEIE | usartCr1TXEIE | usartCr1TCIE;
+    if (!(d->systick.tick_request | ((d->usart1.cr1 | d->usart2.cr1) & usartEnables) |
+          (armm4State(record)->fpscr & 0x9F) | d->tim[1].sr | d->tim[2].sr | d->tim[3].sr | d->tim[4].sr |
+          d->tim[5].sr | d->tim[6].sr))
+        return;
+    ArmNvic* nvic = &d->system.nvic;
     if (d->systick.tick_request && isSYSTICKirq(&d->systick, 1))
         armm4SetPending(record, 15);
     if ((d->usart1.cr1 & usartEnables) && isUSARTirq(&d->usart1))

@@ -444,8 +444,11 @@ int32_t ARM_Instruction(vPlatform* record)
     record->cycles = 0;
 
     // 6. The IT condition.
-    const uint32_t it = itState(c);
-    const bool pass = (it == 0 || (it & 0xE0) == 0xE0) ? true : (evalcond(c->xpsr, (it >> 4) & 15));
+    bool pass = true;
+    if (c->xpsr & armITMask) {
+        const uint32_t it = itState(c);
+        pass = (it & 0xE0) == 0xE0 || evalcond(c->xpsr, (it >> 4) & 15);
+    }
 
     // 7. Fetch.
     // Both halfwords in one access; at the end of a segment the first alone.
@@ -573,96 +576,6 @@ uint32_t armm4Pop(vPlatform* record, ArmM4* c, bool psp)
 int32_t isCurrentModePrivileged(vPlatform* record) { return privileged(armm4State(record)) ? 1 : 0; }
 
 void bumpTimers(vPlatform* record, int32_t units) { bump(record, armm4State(record), units); }
-
-// ---- checked data accessors -------------------------------------------------------------
-
-namespace {
-
-inline bool misaligned(vPlatform* record, ArmM4* c, uint32_t address, uint32_t size)
-{
-    if ((address & (size - 1)) && (c->sys->scb.ccr & ccrUnalignTrp)) {
-        c->npc = c->pc;
-        usage_fault_arm_m4(record, armUNALIGNED);
-        c->faulted = 1;
-        return true;
-    }
-    return false;
-}
-
-// The status of the platform access to a result: 0 done, else the status
-// (a missing segment raises PRECISERR). A fault a chip raised during the
-// access fails it too.
-inline int32_t settle(vPlatform* record, ArmM4* c, uint8_t status)
-{
-    if ((status & 0x60) == 0x20) {
-        c->npc = c->pc;
-        bus_fault_arm_m4(record, armPRECISERR);
-        c->faulted = 1;
-        return status;
-    }
-    if (status & 0x40)
-        return status;
-    return c->faulted ? 1 : 0;
-}
-
-} // namespace
-
-int32_t physread8(vPlatform* record, uint32_t address, uint32_t* value)
-{
-    ArmM4* c = armm4State(record);
-    uint8_t v;
-    const int32_t r = settle(record, c, read8(record, address, &v));
-    *value = r ? 0xFF : v;
-    return r;
-}
-
-int32_t physread16(vPlatform* record, uint32_t address, uint32_t* value)
-{
-    ArmM4* c = armm4State(record);
-    if (misaligned(record, c, address, 2)) {
-        *value = 0xFFFF;
-        return 1;
-    }
-    uint16_t v;
-    const int32_t r = settle(record, c, read16(record, address, &v));
-    *value = r ? 0xFFFF : v;
-    return r;
-}
-
-int32_t physread32(vPlatform* record, uint32_t address, uint32_t* value)
-{
-    ArmM4* c = armm4State(record);
-    if (misaligned(record, c, address, 4)) {
-        *value = 0xFFFFFFFF;
-        return 1;
-    }
-    uint32_t v;
-    const int32_t r = settle(record, c, read32(record, address, &v));
-    *value = r ? 0xFFFFFFFF : v;
-    return r;
-}
-
-int32_t physwrite8(vPlatform* record, uint32_t address, uint32_t value)
-{
-    ArmM4* c = armm4State(record);
-    return settle(record, c, write8(record, address, static_cast<uint8_t>(value)));
-}
-
-int32_t physwrite16(vPlatform* record, uint32_t address, uint32_t value)
-{
-    ArmM4* c = armm4State(record);
-    if (misaligned(record, c, address, 2))
-        return 1;
-    return settle(record, c, write16(record, address, static_cast<uint16_t>(value)));
-}
-
-int32_t physwrite32(vPlatform* record, uint32_t address, uint32_t value)
-{
-    ArmM4* c = armm4State(record);
-    if (misaligned(record, c, address, 4))
-        return 1;
-    return settle(record, c, write32(record, address, value));
-}
 
 // ---- state, reset and registers ------------------------------------------------------------
 
