@@ -142,16 +142,12 @@ void cairnResetChips(vPlatform* record)
     }
 }
 
-void cairnBumpTimers(vPlatform* record, int32_t units)
+namespace {
+
+// The counting part of the timers' advance, kept out of line so that the
+// common case (nothing counts) costs one test and no call frame.
+__attribute__((noinline)) void bumpCounting(CairnDevices* d, uint32_t u)
 {
-    CairnDevices* d = cairnDevices(record);
-    // SysTick's ENABLE and the timers' CEN are the same bit: one test tells
-    // whether any of them counts (the common case is none).
-    static_assert(systickEnable == 1 && timerCr1CEN == 1, "enable bits moved");
-    if (!((d->systick.ctrl | d->tim[1].cr1 | d->tim[2].cr1 | d->tim[3].cr1 | d->tim[4].cr1 | d->tim[5].cr1 |
-           d->tim[6].cr1) & 1))
-        return;
-    const uint32_t u = static_cast<uint32_t>(units);
     if (d->systick.ctrl & systickEnable)
         bumpSYSTICK(&d->systick, u);
     // TIM1 and TIM8-TIM14 are never reached and never count: only TIM2-TIM7
@@ -159,6 +155,19 @@ void cairnBumpTimers(vPlatform* record, int32_t units)
     for (int n = 2; n <= 7; ++n)
         if (d->tim[n - 1].cr1 & timerCr1CEN)
             bumpTIMER_ARM(&d->tim[n - 1], u);
+}
+
+} // namespace
+
+void cairnBumpTimers(vPlatform* record, int32_t units)
+{
+    CairnDevices* d = cairnDevices(record);
+    // SysTick's ENABLE and the timers' CEN are the same bit: one test tells
+    // whether any of them counts (the common case is none).
+    static_assert(systickEnable == 1 && timerCr1CEN == 1, "enable bits moved");
+    if ((d->systick.ctrl | d->tim[1].cr1 | d->tim[2].cr1 | d->tim[3].cr1 | d->tim[4].cr1 | d->tim[5].cr1 |
+         d->tim[6].cr1) & 1)
+        bumpCounting(d, static_cast<uint32_t>(units));
 }
 
 int32_t cairn_target_instruction(vPlatform* record)
@@ -196,13 +205,23 @@ int32_t handleEXTI(SimHandle handle, CairnDevices* devices, Stm32Gpio* port, int
     return 1;
 }
 
-void cairn_target_preinstruction(vPlatform* record)
+namespace {
+
+constexpr uint32_t usartIrqEnables = usartCr1RXNEIE | usartCr1TXEIE | usartCr1TCIE;
+
+// Whether any chip could request an interrupt now: one combined test of
+// the fields each chip's own test starts from (the common case is none).
+inline bool chipsMayRequest(vPlatform* record, const CairnDevices* d)
 {
-    CairnDevices* d = cairnDevices(record);
-    // IDR as it was at the start of the instruction, for EXTI edges
-    // (inputGPIO's lane 3, done here without the call on every step).
-    d->portD.idr_previous = d->portD.idr;
-    d->portE.idr_previous = d->portE.idr;
+    return (d->systick.tick_request | ((d->usart1.cr1 | d->usart2.cr1) & usartIrqEnables) |
+            (armm4State(record)->fpscr & 0x9F) | d->tim[1].sr | d->tim[2].sr | d->tim[3].sr | d->tim[4].sr |
+            d->tim[5].sr | d->tim[6].sr) != 0;
+}
+
+// Inputs from linked device windows, then the chips' interrupt requests; out
+// of line so that a step with neither costs no call frame.
+__attribute__((noinline)) void preinstructionWork(vPlatform* record, CairnDevices* d)
+{
     if (vudazAnyLink()) {
         uint8_t byte = 0;
         SimHandle handle;
@@ -233,19 +252,15 @@ void cairn_target_preinstruction(vPlatform* record)
     }
 
     // Interrupt requests of the chips.
-    // Each chip is asked only when it could request at all (the step's cost);
-    // one combined test first covers the common case of none that could.
-    constexpr uint32_t usartEnables = usartCr1RXNEIE | usartCr1TXEIE | usartCr1TCIE;
-    if (!(d->systick.tick_request | ((d->usart1.cr1 | d->usart2.cr1) & usartEnables) |
-          (armm4State(record)->fpscr & 0x9F) | d->tim[1].sr | d->tim[2].sr | d->tim[3].sr | d->tim[4].sr |
-          d->tim[5].sr | d->tim[6].sr))
+    // Each chip is asked only when it could request at all (the step's cost).
+    if (!chipsMayRequest(record, d))
         return;
     ArmNvic* nvic = &d->system.nvic;
     if (d->systick.tick_request && isSYSTICKirq(&d->systick, 1))
         armm4SetPending(record, 15);
-    if ((d->usart1.cr1 & usartEnables) && isUSARTirq(&d->usart1))
+    if ((d->usart1.cr1 & usartIrqEnables) && isUSARTirq(&d->usart1))
         doNVICifenabled(nvic, irqUsart1);
-    if ((d->usart2.cr1 & usartEnables) && isUSARTirq(&d->usart2))
+    if ((d->usart2.cr1 & usartIrqEnables) && isUSARTirq(&d->usart2))
         doNVICifenabled(nvic, irqUsart2);
     if (armm4State(record)->fpscr & 0x9F)
         doNVICifenabled(nvic, irqFpu);
@@ -253,6 +268,19 @@ void cairn_target_preinstruction(vPlatform* record)
     for (int n = 2; n <= 7; ++n)
         if (d->tim[n - 1].sr && isTIMER_ARMirq(&d->tim[n - 1]))
             doNVICifenabled(nvic, timerIrq[n - 2]);
+}
+
+} // namespace
+
+void cairn_target_preinstruction(vPlatform* record)
+{
+    CairnDevices* d = cairnDevices(record);
+    // IDR as it was at the start of the instruction, for EXTI edges
+    // (inputGPIO's lane 3, done here without the call on every step).
+    d->portD.idr_previous = d->portD.idr;
+    d->portE.idr_previous = d->portE.idr;
+    if (vudazAnyLink() || chipsMayRequest(record, d))
+        preinstructionWork(record, d);
 }
 
 void cairn_target_postinstruction(vPlatform* record)

@@ -397,6 +397,34 @@ inline void bump(vPlatform* record, ArmM4* c, int32_t units)
         c->bump_timers(record, units);
 }
 
+// Steps 1-2 of the step when something may be pending: takes the exception
+// (or stops at the goto break first) and answers true, or answers false
+// when the step goes on.
+__attribute__((noinline)) bool interruptEntry(vPlatform* record, ArmM4* c, uint32_t pc)
+{
+    ArmScb& scb = c->sys->scb;
+    const bool nmi = (scb.icsr & icsrNmiPendSet) && (scb.icsr & icsrVectActiveMask) != 2;
+    const ArmNvic& nvic = c->sys->nvic;
+    const bool pending = (scb.icsr & (icsrPendSvSet | icsrPendStSet)) || (nvic.ispr[0] | nvic.ispr[1] | nvic.ispr[2]);
+    if (nmi || (c->primask == 0 && (pending || vudazAnyLink()) &&
+                ((pending ? armm4PendingException(record) : 0) + (vudazAnyLink() ? IsVudazPendingIrq() : 0)) != 0)) {
+        c->sleeping = 0;
+        if (!record->ignore_breaks) {
+            if (record->goto_break && pc == record->goto_address) {
+                record->goto_break = 0;
+                record->break_hit = 1;
+                return true;
+            }
+            if (!record->goto_break && record->catch_mode)
+                record->break_hit = 1;
+        }
+        c->npc = pc;
+        armm4TakeException(record);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // ---- the step ------------------------------------------------------------------------
@@ -407,29 +435,15 @@ int32_t ARM_Instruction(vPlatform* record)
     ArmScb& scb = c->sys->scb;
     const uint32_t pc = c->r[15];
 
-    // 1-2. Interrupts.
-    const bool nmi = (scb.icsr & icsrNmiPendSet) && (scb.icsr & icsrVectActiveMask) != 2;
-    // The common case, nothing pending and no device window, costs two tests.
+    // 1-2. Interrupts. The common case, nothing pending and no device
+    // window, costs one test.
     const ArmNvic& nvic = c->sys->nvic;
-    const bool pending = (scb.icsr & (icsrPendSvSet | icsrPendStSet)) || (nvic.ispr[0] | nvic.ispr[1] | nvic.ispr[2]);
-    if (nmi || (c->primask == 0 && (pending || vudazAnyLink()) &&
-                ((pending ? armm4PendingException(record) : 0) + (vudazAnyLink() ? IsVudazPendingIrq() : 0)) != 0)) {
-        c->sleeping = 0;
-        if (!record->ignore_breaks) {
-            if (record->goto_break && pc == record->goto_address) {
-                record->goto_break = 0;
-                record->break_hit = 1;
-                return 1;
-            }
-            if (!record->goto_break && record->catch_mode)
-                record->break_hit = 1;
-        }
-        c->npc = pc;
-        armm4TakeException(record);
+    if (((scb.icsr & (icsrNmiPendSet | icsrPendSvSet | icsrPendStSet)) | nvic.ispr[0] | nvic.ispr[1] | nvic.ispr[2] |
+         static_cast<uint32_t>(vudazAnyLink())) &&
+        interruptEntry(record, c, pc))
         return 1;
-    }
     // 3. The temporary break address.
-    if (!record->ignore_breaks && record->goto_break && pc == record->goto_address) {
+    if (record->goto_break && !record->ignore_breaks && pc == record->goto_address) {
         record->goto_break = 0;
         record->break_hit = 1;
         return 1;
