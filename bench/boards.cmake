@@ -1,9 +1,11 @@
 # Board benchmark: instructions per second through the run loop's step.
 #   board_bench HOLM bench/programs/holm_loop.s19 -n 100000000 -r 3
+#   board_bench TARN bench/programs/tarn_loop.s19 -n 100000000 -r 3
 #   board_bench CAIRN bench/programs/cairn_loop.S19 -n 100000000 -r 3
-# (holm_loop.s09 is its source for brasm09, cairn_loop.c with cairn_loop.ld
-# for arm-none-eabi-gcc -O2). For Cairn the same program also runs on
-# unicorn's Cortex-M4 when the build finds unicorn, for a ratio.
+# (holm_loop.s09 and tarn_loop.s11 are their sources for brasm09 and brasm11,
+# cairn_loop.c with cairn_loop.ld for arm-none-eabi-gcc -O2). For Cairn the
+# same program also runs on unicorn's Cortex-M4 when the build finds unicorn,
+# for a ratio.
 # Host instructions per simulated instruction, counted exactly with
 # callgrind (valgrind):
 #   bench/callgrind_count.py board build HOLM bench/programs/holm_loop.s19

@@ -2,6 +2,7 @@
 
 #include "cairn.h"
 #include "holm.h"
+#include "tarn.h"
 #include "vplatform.h"
 
 void vpInstallSimulatorBoards()
@@ -9,5 +10,6 @@ void vpInstallSimulatorBoards()
     vpAllocator table[vpRegistrySlots] = {};
     table[vpTypeCairn] = cairn_allocate_platform;
     table[vpTypeHolm] = holm_allocate_platform;
+    table[vpTypeTarn] = tarn_allocate_platform;
     vpSetAllocators(table);
 }

@@ -2,6 +2,7 @@
 
 #include "asmnem.h"
 #include "cpu6809.h"
+#include "cpuhc11.h"
 #include "options.h"
 #include "vp_boardmaps.h"
 #include "vp_boardnames.h"
@@ -34,7 +35,7 @@ struct BoardIdentity {
 const BoardIdentity holm = {vpTypeHolm, "Motorola MC6809", 1000000.0, true, cpu6809_regread, cpu6809_regwrite,
                             0xFFFF, 0, 0x1000, 2, cpu6809_IsValidDirective, cpu6809_IsValidMnemonic,
                             cpu6809_IsValidRegister, cpu6809_IsCommentChar};
-const BoardIdentity tarn = {vpTypeTarn, "Motorola BraeHC11", 1000000.0, true, noRegRead, noRegWrite,
+const BoardIdentity tarn = {vpTypeTarn, "Motorola BraeHC11", 1000000.0, true, cpuHC11_regread, cpuHC11_regwrite,
                             0xFFFF, 0, 0x2000, 2, cpuHC11_IsValidDirective, cpuHC11_IsValidMnemonic,
                             cpuHC11_IsValidRegister, cpuHC11_IsCommentChar};
 const BoardIdentity fell = {vpTypeFell, "Freescale S12", 25000000.0, true, noRegRead, noRegWrite,
@@ -65,6 +66,8 @@ vPlatform* fill(vPlatform* record, const BoardIdentity& id)
         // The MC6809 register operations read the core's own record.
         Cpu6809* cpu = vpCpuCreate<Cpu6809>(record);
         std::strncpy(cpu->cpu_name, id.cpu, sizeof cpu->cpu_name - 1);
+    } else if (id.type == vpTypeTarn) {
+        vpCpuCreate<CpuHC11>(record); // the BraeHC11 register operations read it
     } else {
         vpCpuHeader* head = vpCpuHead(record);
         head->cpu_type = id.type;
