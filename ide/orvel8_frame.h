@@ -63,6 +63,7 @@ public:
 
     // Debug session (the debugger's own unit).
     void Debug(const wxString* file);
+    void DebugLoad(const wxString& path);
     void DebugClose();
     void DebugRestart();
 

@@ -700,6 +700,10 @@ TEST_F(DisplayWindows, HeldKeypadKeyWithInterruptStallsTheCairnCore)
     ASSERT_EQ(vpLoadFile(path.c_str(), 0), 1) << path;
     cairn->restart(cairn);
     w->canvas->keys[0][0]->state = true;
+    // The board drives the keypad's rows from port D after every step: pins
+    // 0-7 outputs, row 0 selected, as a scanning program would leave them.
+    write32(cairn, 0x40020C00, 0x5555);
+    write32(cairn, 0x40020C14, 0x10);
     OutputSim(h, 0x10, 0, 1); // row 0 selected: the key is seen
     EXPECT_EQ(IsVudazPendingIrq(), 0) << "the port's option leaves the request off";
     command(w, ID_VUDAZ_IRQ_ENABLE);
