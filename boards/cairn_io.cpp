@@ -170,15 +170,6 @@ void cairnBumpTimers(vPlatform* record, int32_t units)
         bumpCounting(d, static_cast<uint32_t>(units));
 }
 
-int32_t cairn_target_instruction(vPlatform* record)
-{
-    CairnDevices* d = cairnDevices(record);
-    d->in_step = 1;
-    const int32_t result = ARM_Instruction(record);
-    d->in_step = 0;
-    return result;
-}
-
 int32_t handleEXTI(SimHandle handle, CairnDevices* devices, Stm32Gpio* port, int32_t lane)
 {
     ArmNvic* nvic = &devices->system.nvic;
@@ -218,43 +209,43 @@ inline bool chipsMayRequest(vPlatform* record, const CairnDevices* d)
             d->tim[5].sr | d->tim[6].sr) != 0;
 }
 
-// Inputs from linked device windows, then the chips' interrupt requests; out
-// of line so that a step with neither costs no call frame.
-__attribute__((noinline)) void preinstructionWork(vPlatform* record, CairnDevices* d)
+// Inputs from the linked device windows into the chips.
+__attribute__((noinline)) void linkedInputs(CairnDevices* d)
 {
-    if (vudazAnyLink()) {
-        uint8_t byte = 0;
-        SimHandle handle;
-        if ((handle = HasConnection(cairnPortD, lowInput)) && InputSim(handle, 0, 1, &byte))
-            inputGPIO(byte, 2, &d->portD);
-        if ((handle = HasConnection(cairnPortD, highInput)) && InputSim(handle, 0, 1, &byte))
-            inputGPIO(byte, 1, &d->portD);
-        if ((handle = HasConnection(cairnPortE, lowInput)) && !handleEXTI(handle, d, &d->portE, 0x10000) &&
-            InputSim(handle, 0, 1, &byte))
-            inputGPIO(byte, 2, &d->portE);
-        if ((handle = HasConnection(cairnPortE, highInput)) && InputSim(handle, 0, 1, &byte))
-            inputGPIO(byte, 1, &d->portE);
-        // A byte from a console goes to the USART and is acknowledged with 0.
-        if ((handle = HasConnection(cairnUsart1, serialIn)) && InputSim(handle, 0, 1, &byte)) {
-            inputUSART(byte, &d->usart1);
-            OutputSim(handle, 0, 0, 0);
-        }
-        if ((handle = HasConnection(cairnUsart2, serialIn)) && InputSim(handle, 0, 1, &byte)) {
-            inputUSART(byte, &d->usart2);
-            OutputSim(handle, 0, 0, 0);
-        }
-        if ((handle = HasConnection(cairnPortE, vudazKindLcd))) {
-            if (InputSim(handle, 0, 1, &byte))
-                inputGPIO(byte, 2, &d->portE);
-            if (InputSim(handle, 1, 1, &byte))
-                inputGPIO(byte, 1, &d->portE);
-        }
+    uint8_t byte = 0;
+    SimHandle handle;
+    if ((handle = HasConnection(cairnPortD, lowInput)) && InputSim(handle, 0, 1, &byte))
+        inputGPIO(byte, 2, &d->portD);
+    if ((handle = HasConnection(cairnPortD, highInput)) && InputSim(handle, 0, 1, &byte))
+        inputGPIO(byte, 1, &d->portD);
+    if ((handle = HasConnection(cairnPortE, lowInput)) && !handleEXTI(handle, d, &d->portE, 0x10000) &&
+        InputSim(handle, 0, 1, &byte))
+        inputGPIO(byte, 2, &d->portE);
+    if ((handle = HasConnection(cairnPortE, highInput)) && InputSim(handle, 0, 1, &byte))
+        inputGPIO(byte, 1, &d->portE);
+    // A byte from a console goes to the USART and is acknowledged with 0.
+    if ((handle = HasConnection(cairnUsart1, serialIn)) && InputSim(handle, 0, 1, &byte)) {
+        inputUSART(byte, &d->usart1);
+        OutputSim(handle, 0, 0, 0);
     }
+    if ((handle = HasConnection(cairnUsart2, serialIn)) && InputSim(handle, 0, 1, &byte)) {
+        inputUSART(byte, &d->usart2);
+        OutputSim(handle, 0, 0, 0);
+    }
+    if ((handle = HasConnection(cairnPortE, vudazKindLcd))) {
+        if (InputSim(handle, 0, 1, &byte))
+            inputGPIO(byte, 2, &d->portE);
+        if (InputSim(handle, 1, 1, &byte))
+            inputGPIO(byte, 1, &d->portE);
+    }
+}
 
-    // Interrupt requests of the chips.
-    // Each chip is asked only when it could request at all (the step's cost).
-    if (!chipsMayRequest(record, d))
-        return;
+// The chips' interrupt requests into the NVIC; each chip is asked only when
+// it could request at all. Raising them twice in a row changes nothing (a
+// taken SysTick request is gone, the rest only set pending bits), so the
+// pre-instruction and the execute operation may both do it.
+__attribute__((noinline)) void raiseChipRequests(vPlatform* record, CairnDevices* d)
+{
     ArmNvic* nvic = &d->system.nvic;
     if (d->systick.tick_request && isSYSTICKirq(&d->systick, 1))
         armm4SetPending(record, 15);
@@ -272,6 +263,20 @@ __attribute__((noinline)) void preinstructionWork(vPlatform* record, CairnDevice
 
 } // namespace
 
+int32_t cairn_target_instruction(vPlatform* record)
+{
+    CairnDevices* d = cairnDevices(record);
+    // The run loop skips the device operations while no device window is
+    // linked (see cairn_allocate_platform), so the chips' requests are
+    // raised here as well.
+    if (chipsMayRequest(record, d))
+        raiseChipRequests(record, d);
+    d->in_step = 1;
+    const int32_t result = ARM_Instruction(record);
+    d->in_step = 0;
+    return result;
+}
+
 void cairn_target_preinstruction(vPlatform* record)
 {
     CairnDevices* d = cairnDevices(record);
@@ -279,8 +284,10 @@ void cairn_target_preinstruction(vPlatform* record)
     // (inputGPIO's lane 3, done here without the call on every step).
     d->portD.idr_previous = d->portD.idr;
     d->portE.idr_previous = d->portE.idr;
-    if (vudazAnyLink() || chipsMayRequest(record, d))
-        preinstructionWork(record, d);
+    if (vudazAnyLink())
+        linkedInputs(d);
+    if (chipsMayRequest(record, d))
+        raiseChipRequests(record, d);
 }
 
 void cairn_target_postinstruction(vPlatform* record)
