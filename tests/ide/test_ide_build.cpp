@@ -213,8 +213,9 @@ TEST_F(Build, GnuPipelineOutcomes)
         // that succeeds (here a stand-in that writes nothing) could bring
         // one back.
         EXPECT_FALSE(leftOver("demo.s19")) << c.what;
-        if (c.calls == 4)
+        if (c.calls == 4) {
             EXPECT_EQ(readFile(work / "demo.lst"), c.code == 0 ? "l1\nl2" : "") << c.what;
+        }
     }
 }
 
