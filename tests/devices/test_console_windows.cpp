@@ -220,8 +220,9 @@ TEST_F(HolmWindows, EveryDeviceTypeOfEveryBoardHasAWindow)
             continue;
         for (int i = 0; i < tables.nb_devices; ++i) {
             const int32_t type = tables.devices[i].type;
-            if (type != vudazDrill)
+            if (type != vudazDrill) {
                 EXPECT_TRUE(vudazHasWindowType(type)) << "board " << board << " type " << type;
+            }
         }
     }
 }
