@@ -18,134 +18,123 @@ extern char** environ;
 
 namespace {
 
-std::string generateMc6809(int lines)
+// What a generated source is made of for one assembler: the instruction
+// lines (each with one %d or %X for a varying number), the opening lines, and
+// the label, branch, directive and comment forms.
+struct SourceShape {
+    const char* const* body;
+    int kinds;
+    const char* opening;      // several lines, each ending in a line feed
+    const char* reorigin;     // an ORG back to the start
+    const char* labelLine;    // label and instruction, %d label, %d number
+    const char* shortBranch;  // %d label
+    const char* longBranch;   // %d label
+    const char* skipped;      // the line inside a false conditional block
+};
+
+std::string generate(int lines, const SourceShape& shape)
 {
-    static const char* const body[] = {
-        "        LDA     #$%02X",
-        "        STA     PORT+%d",
-        "        LDX     #TABLE+%d",
-        "        LDB     %d,X",
-        "        ADDD    ,Y++",
-        "        CMPX    #$%04X",
-        "        LEAY    %d,U",
-        "        PSHS    A,B,X",
-        "        PULS    A,B,X",
-        "        TFR     X,D",
-        "        ANDA    #%%1010",
-        "        LDU     [%d,S]",
-        "        STD     <$%02X     ; direct page",
-        "        NOP",
-        "        FCB     1,2,3,%d",
-        "        FDB     $%04X,TABLE",
-    };
-    const int kinds = sizeof body / sizeof body[0];
     std::string s;
-    s.reserve(static_cast<size_t>(lines) * 28);
-    s += "* generated benchmark source\n";
-    s += "PORT    EQU     $E000\n";
-    s += "        ORG     $1000\n";
-    s += "TABLE   RMB     64\n";
+    s.reserve(static_cast<size_t>(lines) * 32);
+    s += shape.opening;
     int written = 4;
     int label = 0;
     char line[128];
     for (int i = 0; written < lines; ++i) {
         if (i % 5000 == 4999) {
-            s += "        ORG     $1000\n";
+            s += shape.reorigin;
             ++written;
             continue;
         }
         if (i % 10 == 0) {
-            std::snprintf(line, sizeof line, "L%d      LDA     #%d\n", label, i & 0x7F);
+            std::snprintf(line, sizeof line, shape.labelLine, label, i & 0x7F);
             s += line;
             ++label;
         } else if (i % 10 == 5) {
-            std::snprintf(line, sizeof line, "        BNE     L%d\n", label - 1);
+            std::snprintf(line, sizeof line, shape.shortBranch, label - 1);
             s += line;
         } else if (i % 10 == 7) {
-            std::snprintf(line, sizeof line, "        LBEQ    L%d\n", label);
+            std::snprintf(line, sizeof line, shape.longBranch, label);
             s += line;
         } else if (i % 50 == 3) {
             s += "* a comment line between instructions\n";
         } else if (i % 200 == 9) {
             s += "#if 0\n";
             ++written;
-            s += "        SWI\n";
+            s += shape.skipped;
             ++written;
             s += "#endif\n";
         } else {
-            std::snprintf(line, sizeof line, body[i % kinds], i & 0x3F);
+            std::snprintf(line, sizeof line, shape.body[i % shape.kinds], i & 0x3F);
             s += line;
             s += '\n';
         }
         ++written;
     }
+    // The last long branch goes forward to a label that must exist.
+    std::snprintf(line, sizeof line, shape.labelLine, label, 0);
+    s += line;
     return s;
 }
 
+const char* const mc6809Body[] = {
+    "        LDA     #$%02X",
+    "        STA     PORT+%d",
+    "        LDX     #TABLE+%d",
+    "        LDB     %d,X",
+    "        ADDD    ,Y++",
+    "        CMPX    #$%04X",
+    "        LEAY    %d,U",
+    "        PSHS    A,B,X",
+    "        PULS    A,B,X",
+    "        TFR     X,D",
+    "        ANDA    #%%1010",
+    "        LDU     [%d,S]",
+    "        STD     <$%02X     ; direct page",
+    "        NOP",
+    "        FCB     1,2,3,%d",
+    "        FDB     $%04X,TABLE",
+};
+
+const SourceShape mc6809Shape = {
+    mc6809Body, sizeof mc6809Body / sizeof mc6809Body[0],
+    "* generated benchmark source\nPORT    EQU     $E000\n        ORG     $1000\nTABLE   RMB     64\n",
+    "        ORG     $1000\n",
+    "L%d      LDA     #%d\n",
+    "        BNE     L%d\n",
+    "        LBEQ    L%d\n",
+    "        SWI\n",
+};
+
 // The same shape in 68000 code for brasm32.
-std::string generateMc68000(int lines)
-{
-    static const char* const body[] = {
-        "        move.l  #$%04X,d0",
-        "        move.w  d0,(PORT+%d).l",
-        "        lea     (TABLE+%d).l,a0",
-        "        move.b  (%d,a0),d1",
-        "        add.w   (a1)+,d2",
-        "        cmpi.l  #$%04X,d3",
-        "        lea     (%d,a2,d1.w),a3",
-        "        movem.l d0-d3/a0-a2,-(a7)",
-        "        movem.l (a7)+,d0-d3/a0-a2",
-        "        exg     d0,a1",
-        "        andi.w  #%%1010,d4",
-        "        move.w  (%d,a6),d5",
-        "        lsl.l   #2,d6     ; shift",
-        "        nop",
-        "        dc.w    1,2,3,%d",
-        "        dc.l    $%04X,TABLE",
-    };
-    const int kinds = sizeof body / sizeof body[0];
-    std::string s;
-    s.reserve(static_cast<size_t>(lines) * 32);
-    s += "* generated benchmark source\n";
-    s += "PORT    equ     $E000\n";
-    s += "        org     $1000\n";
-    s += "TABLE   ds.b    64\n";
-    int written = 4;
-    int label = 0;
-    char line[128];
-    for (int i = 0; written < lines; ++i) {
-        if (i % 5000 == 4999) {
-            s += "        org     $1000\n";
-            ++written;
-            continue;
-        }
-        if (i % 10 == 0) {
-            std::snprintf(line, sizeof line, "L%d      moveq   #%d,d7\n", label, i & 0x7F);
-            s += line;
-            ++label;
-        } else if (i % 10 == 5) {
-            std::snprintf(line, sizeof line, "        bne     L%d\n", label - 1);
-            s += line;
-        } else if (i % 10 == 7) {
-            std::snprintf(line, sizeof line, "        beq.w   L%d\n", label);
-            s += line;
-        } else if (i % 50 == 3) {
-            s += "* a comment line between instructions\n";
-        } else if (i % 200 == 9) {
-            s += "#if 0\n";
-            ++written;
-            s += "        trap    #0\n";
-            ++written;
-            s += "#endif\n";
-        } else {
-            std::snprintf(line, sizeof line, body[i % kinds], i & 0x3F);
-            s += line;
-            s += '\n';
-        }
-        ++written;
-    }
-    return s;
-}
+const char* const mc68000Body[] = {
+    "        move.l  #$%04X,d0",
+    "        move.w  d0,(PORT+%d).l",
+    "        lea     (TABLE+%d).l,a0",
+    "        move.b  (%d,a0),d1",
+    "        add.w   (a1)+,d2",
+    "        cmpi.l  #$%04X,d3",
+    "        lea     (%d,a2,d1.w),a3",
+    "        movem.l d0-d3/a0-a2,-(a7)",
+    "        movem.l (a7)+,d0-d3/a0-a2",
+    "        exg     d0,a1",
+    "        andi.w  #%%1010,d4",
+    "        move.w  (%d,a6),d5",
+    "        lsl.l   #2,d6     ; shift",
+    "        nop",
+    "        dc.w    1,2,3,%d",
+    "        dc.l    $%04X,TABLE",
+};
+
+const SourceShape mc68000Shape = {
+    mc68000Body, sizeof mc68000Body / sizeof mc68000Body[0],
+    "* generated benchmark source\nPORT    equ     $E000\n        org     $1000\nTABLE   ds.b    64\n",
+    "        org     $1000\n",
+    "L%d      moveq   #%d,d7\n",
+    "        bne     L%d\n",
+    "        beq.w   L%d\n",
+    "        trap    #0\n",
+};
 
 double run(const std::string& assembler, const std::string& dir, const std::vector<std::string>& args)
 {
@@ -196,10 +185,10 @@ int main(int argc, char** argv)
     const struct {
         const char* program;
         const char* source;
-        std::string (*generate)(int);
-    } assemblers[] = {{"brasm09", "bench.s09", generateMc6809}, {"brasm32", "bench.s68", generateMc68000}};
+        const SourceShape* shape;
+    } assemblers[] = {{"brasm09", "bench.s09", &mc6809Shape}, {"brasm32", "bench.s68", &mc68000Shape}};
     for (const auto& a : assemblers) {
-        std::string source = a.generate(lines);
+        std::string source = generate(lines, *a.shape);
         FILE* f = std::fopen((dir + "/" + a.source).c_str(), "wb");
         if (!f)
             return 1;

@@ -236,6 +236,24 @@ int32_t pevalexp(const char* text);
 int lookahead(int c);
 int edelim(int c);
 int odelim(int c);
+// Characters of names, shared by every token reader: a name starts with a
+// letter or "_" and goes on with letters, digits, "$", "." and "_".
+inline bool asLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool asNameChar(char c) { return asLetter(c) || (c >= '0' && c <= '9') || c == '$' || c == '.' || c == '_'; }
+inline char asUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// Scans a name at Col_Ptr into yytext (cut after 127 characters): 1 and
+// Col_Ptr behind it, or 0 with Col_Ptr unchanged when no name starts there
+// or a character at or above 0x80 stops it. Every target's valid_sym.
+int asScanName();
+// A register name of the table (upper-case names, either case in the
+// source) at p that no name character follows: its token, with its length
+// in *length; 0 when none.
+struct AsRegisterName {
+    const char* name;
+    int token;
+};
+int asRegisterAt(const char* p, const AsRegisterName* names, size_t count, int* length);
+
 // Reads the operator tokens shared by every token reader; 0 when the
 // character at Col_Ptr starts no operator.
 int lexOperator();

@@ -142,6 +142,37 @@ int edelim(int c)
 
 int odelim(int c) { return nameChar(static_cast<char>(c)); }
 
+int asScanName()
+{
+    const char c = *Col_Ptr;
+    if (!asLetter(c) && c != '_')
+        return 0;
+    const char* p = Col_Ptr;
+    int n = 0;
+    while (n < 127 && asNameChar(*p))
+        yytext[n++] = *p++;
+    if (static_cast<unsigned char>(*p) >= 0x80)
+        return 0;
+    yytext[n] = 0;
+    Col_Ptr = const_cast<char*>(p);
+    return 1;
+}
+
+int asRegisterAt(const char* p, const AsRegisterName* names, size_t count, int* length)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const char* name = names[i].name;
+        int n = 0;
+        while (name[n] && asUpper(p[n]) == name[n])
+            ++n;
+        if (!name[n] && !asNameChar(p[n])) {
+            *length = n;
+            return names[i].token;
+        }
+    }
+    return 0;
+}
+
 int lookahead(int c)
 {
     if (*Col_Ptr == c && c) {

@@ -5,12 +5,6 @@ namespace cpu32 {
 
 namespace {
 
-bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool nameChar(char c) { return letter(c) || (c >= '0' && c <= '9') || c == '$' || c == '.' || c == '_'; }
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Characters that may follow a register name.
 bool registerEnd(char c)
 {
@@ -43,7 +37,7 @@ const RegisterName registerNames[] = {
 // The register token of the word at p, 0 when it is no register name.
 int registerAt(const char* p, int* length)
 {
-    const char c = upper(p[0]);
+    const char c = asUpper(p[0]);
     if ((c == 'D' || c == 'A') && p[1] >= '0' && p[1] <= '7' && registerEnd(p[2])) {
         *length = 2;
         yyval = (c == 'D' ? 8 : 16) + (p[1] - '0');
@@ -51,7 +45,7 @@ int registerAt(const char* p, int* length)
     }
     for (const RegisterName& r : registerNames) {
         int n = 0;
-        while (r.name[n] && upper(p[n]) == r.name[n])
+        while (r.name[n] && asUpper(p[n]) == r.name[n])
             ++n;
         if (!r.name[n] && registerEnd(p[n])) {
             *length = n;
@@ -64,21 +58,7 @@ int registerAt(const char* p, int* length)
 
 } // namespace
 
-int valid_sym()
-{
-    char c = *Col_Ptr;
-    if (!letter(c) && c != '_')
-        return 0;
-    const char* p = Col_Ptr;
-    int n = 0;
-    while (n < 127 && nameChar(*p))
-        yytext[n++] = *p++;
-    if (static_cast<unsigned char>(*p) >= 0x80)
-        return 0;
-    yytext[n] = 0;
-    Col_Ptr = const_cast<char*>(p);
-    return 1;
-}
+int valid_sym() { return asScanName(); }
 
 int IsCommentChar(int c) { return c == '*' || c == ';'; }
 
@@ -88,7 +68,7 @@ int gettoken(int flag)
     char c = *Col_Ptr;
     if (c == 0)
         return ctoken = 0;
-    if (letter(c) || c == '_') {
+    if (asLetter(c) || c == '_') {
         int length = 0;
         if (int r = registerAt(Col_Ptr, &length)) {
             Col_Ptr += length;

@@ -3,30 +3,14 @@
 
 namespace {
 
-bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool nameChar(char c) { return letter(c) || (c >= '0' && c <= '9') || c == '$' || c == '.' || c == '_'; }
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// Register names of this target.
+const AsRegisterName registerNames[] = {{"PCR", R09_PCR}, {"PC", R09_PC}, {"CC", R09_CC}, {"DP", R09_DP}, {"A", R09_A}, {"B", R09_B},
+                 {"D", R09_D},     {"X", R09_X},   {"Y", R09_Y},   {"U", R09_U},   {"S", R09_S}};
 
 // The register token of the word at p, 0 when the word is no register name.
 int registerAt(const char* p, int* length)
 {
-    static const struct {
-        const char* name;
-        int token;
-    } names[] = {{"PCR", R09_PCR}, {"PC", R09_PC}, {"CC", R09_CC}, {"DP", R09_DP}, {"A", R09_A}, {"B", R09_B},
-                 {"D", R09_D},     {"X", R09_X},   {"Y", R09_Y},   {"U", R09_U},   {"S", R09_S}};
-    for (const auto& r : names) {
-        int n = 0;
-        while (r.name[n] && upper(p[n]) == r.name[n])
-            ++n;
-        if (!r.name[n] && !nameChar(p[n])) {
-            *length = n;
-            return r.token;
-        }
-    }
-    return 0;
+    return asRegisterAt(p, registerNames, sizeof registerNames / sizeof registerNames[0], length);
 }
 
 bool afterOperand()
@@ -36,21 +20,7 @@ bool afterOperand()
 
 } // namespace
 
-int valid_sym()
-{
-    char c = *Col_Ptr;
-    if (!letter(c) && c != '_')
-        return 0;
-    const char* p = Col_Ptr;
-    int n = 0;
-    while (n < 127 && nameChar(*p))
-        yytext[n++] = *p++;
-    if (static_cast<unsigned char>(*p) >= 0x80)
-        return 0;
-    yytext[n] = 0;
-    Col_Ptr = const_cast<char*>(p);
-    return 1;
-}
+int valid_sym() { return asScanName(); }
 
 int IsCommentChar(int c) { return c == '*' || c == ';'; }
 
@@ -60,7 +30,7 @@ int gettoken(int flag)
     char c = *Col_Ptr;
     if (c == 0)
         return ctoken = 0;
-    if (letter(c) || c == '_') {
+    if (asLetter(c) || c == '_') {
         int length = 0;
         if (int r = registerAt(Col_Ptr, &length)) {
             Col_Ptr += length;
