@@ -1,78 +1,11 @@
 // Conversations with the server on the real Tarn board (BraeHC11).
-#include "board_table.h"
-#include "fake_host.h"
-
-#include "vp_host.h"
-#include "vplatform.h"
-
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <memory>
+#include "board_conversation.h"
 
 namespace {
 
-class TarnServer : public ::testing::Test {
+class TarnServer : public BoardConversation {
 protected:
-    void SetUp() override
-    {
-        vpInstallSimulatorBoards();
-        vpStartPlatform();
-        gdbServerAttach(&host);
-        gdbSetLoggingLevel(gdbLogVerbose);
-        gdbServerDropConnection(nullptr);
-        conn = std::make_unique<StringTransport>();
-        host.connection = conn.get();
-        gdbServerClientAccepted();
-        ASSERT_EQ(send("qRcmd," + hexOf("type") + ",TARN"), ack("OK"));
-    }
-    void TearDown() override
-    {
-        if (host.connection)
-            gdbServerDropConnection(host.connection);
-        gdbServerAttach(nullptr);
-        vpStopPlatform();
-    }
-
-    std::string sendRaw(const std::string& bytes)
-    {
-        conn->in += bytes;
-        gdbServerInput(conn.get());
-        return conn->take();
-    }
-    std::string send(const std::string& data) { return sendRaw(frame(data)); }
-    static std::string ack(const std::string& data) { return "+" + frame(data); }
-
-    // Writes an S-record file of one data record and its end record, and
-    // loads it with the monitor command.
-    void load(uint16_t address, const std::vector<uint8_t>& bytes)
-    {
-        auto record = [](char type, uint16_t addr, const std::vector<uint8_t>& data) {
-            std::vector<uint8_t> body = {static_cast<uint8_t>(data.size() + 3), static_cast<uint8_t>(addr >> 8), static_cast<uint8_t>(addr)};
-            body.insert(body.end(), data.begin(), data.end());
-            unsigned sum = 0;
-            std::string line = std::string("S") + type;
-            char pair[3];
-            for (uint8_t b : body) {
-                sum += b;
-                std::snprintf(pair, sizeof pair, "%02X", b);
-                line += pair;
-            }
-            std::snprintf(pair, sizeof pair, "%02X", 0xFF - (sum & 0xFF));
-            return line + pair + "\n";
-        };
-        const std::string path = ::testing::TempDir() + "gdb_tarn_program.s19";
-        {
-            std::ofstream out(path);
-            out << record('1', address, bytes) << record('9', address, {});
-        }
-        ASSERT_EQ(send("qRcmd," + hexOf("load") + "," + path), ack("O" + hexOf("Loaded file\n")) + frame("OK"));
-        ASSERT_EQ(send("qRcmd," + hexOf("restart")), ack("O" + hexOf("User restart target\n")) + frame("OK"));
-        std::remove(path.c_str());
-    }
-
-    FakeHost host;
-    std::unique_ptr<StringTransport> conn;
+    TarnServer() : BoardConversation("TARN") {}
 };
 
 TEST_F(TarnServer, RunToBreakpointStepAndRegisterBlock)
