@@ -672,3 +672,79 @@ TEST_F(Orvel8Debugger, SessionCopesWithLateOrMissingStopRepliesRefusedRestartAnd
 }
 
 } // namespace
+
+namespace {
+
+// A short program per board for its own assembler: two loads, a store to
+// RAM, then a branch to itself.
+struct BoardSession {
+    const char* board;
+    int32_t type;
+    const char* assembler;
+    const char* extension;
+    const char* source;
+    uint32_t pcRegister;
+    uint32_t start, second, parked; // PC at the start, after one step, at the loop
+    uint32_t stored;                 // where the store lands
+    uint8_t value;                   // the byte stored there
+};
+
+const BoardSession boardSessions[] = {
+    {"TARN", vpTypeTarn, "brasm11", "s11",
+     "        org $2000\nstart   ldaa #$12\n        ldab #$34\n        staa $3000\nloop    bra loop\n        end start\n",
+     4, 0x2000, 0x2002, 0x2007, 0x3000, 0x12},
+    {"SKERRY", vpTypeSkerry, "brasm32", "s68",
+     "        org $4000\nstart   moveq #$12,d0\n        moveq #$34,d1\n        move.b d0,$5000\nloop    bra loop\n"
+     "        end start\n",
+     17, 0x4000, 0x4002, 0x4008, 0x5000, 0x12},
+    {"BRAE", vpTypeBrae, "brasm32", "s68",
+     "        org $4000\nstart   moveq #$12,d0\n        moveq #$34,d1\n        move.b d0,$5000\nloop    bra loop\n"
+     "        end start\n",
+     17, 0x4000, 0x4002, 0x4008, 0x5000, 0x12},
+};
+
+} // namespace
+
+TEST_F(Orvel8Debugger, SessionsOnTheOtherBoardsWithTheirOwnAssemblers)
+{
+    for (const BoardSession& b : boardSessions) {
+        SCOPED_TRACE(b.board);
+        const std::string name = std::string("prog_") + b.board;
+        std::ofstream(work / (name + "." + b.extension)) << b.source;
+        ASSERT_EQ(runTool({std::string(VEXA_BINARY_DIR) + "/bin/" + b.assembler, name + "." + b.extension},
+                          (work / "as.out").string(), (work / "as.err").string()),
+                  0);
+        const unsigned short port = freeLoopbackPort();
+        VantorProcess vantor((fs::path(home) / (std::string("vantor-") + b.board)).string());
+        vantor.writeSettings(std::string("[Configuration]\nSettings=Vantor\nSelectedPlatform=") + b.board +
+                             "\ngdbPort=" + std::to_string(port) + "\n");
+        ASSERT_TRUE(vantor.start());
+        ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+
+        vpSelectPlatformByType(b.type);
+        frame->m_gdbPort = port;
+        const wxString program = (work / (name + ".s19")).string();
+        frame->Debug(&program);
+        ASSERT_TRUE(messages.empty()) << messages[0].text;
+        ASSERT_TRUE(frame->m_debugging);
+        auto pc = [&] {
+            uint64_t value = 0;
+            frame->m_board->regread(frame->m_board, b.pcRegister, &value);
+            return static_cast<uint32_t>(value);
+        };
+        EXPECT_EQ(pc(), b.start);
+        menu(ID_DEBUG_STEP);
+        EXPECT_EQ(pc(), b.second);
+        debuggerRunControl().selectedAddress = b.parked;
+        menu(ID_DEBUG_SETBREAKPOINT);
+        menu(ID_DEBUG_RUN);
+        ASSERT_TRUE(pumpFor(10, [&] { return frame->m_board->run_state == runStopped; }));
+        EXPECT_EQ(pc(), b.parked);
+        uint8_t byte = 0;
+        ASSERT_EQ(TargetReadMemory(b.stored, 1, &byte), 1);
+        EXPECT_EQ(byte, b.value);
+        frame->DebugClose();
+        vantor.stop();
+        messages.clear();
+    }
+}
