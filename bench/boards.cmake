@@ -3,3 +3,5 @@
 # (holm_loop.s09 is its source for brasm09)
 add_executable(board_bench ${CMAKE_CURRENT_LIST_DIR}/board_bench.cpp)
 target_link_libraries(board_bench PRIVATE boards)
+#   board_bench FELL bench/programs/fell_loop.s19 -n 100000000 -r 3
+# (fell_loop.s12 is its source for brasm12)

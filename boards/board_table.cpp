@@ -1,5 +1,6 @@
 #include "board_table.h"
 
+#include "fell.h"
 #include "holm.h"
 #include "vplatform.h"
 
@@ -7,5 +8,6 @@ void vpInstallSimulatorBoards()
 {
     vpAllocator table[vpRegistrySlots] = {};
     table[vpTypeHolm] = holm_allocate_platform;
+    table[vpTypeFell] = fell_allocate_platform;
     vpSetAllocators(table);
 }
