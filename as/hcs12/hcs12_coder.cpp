@@ -496,7 +496,8 @@ int coderLea()
         Error("Syntax Error");
         return -1;
     }
-    if (!isIndexedClass(op.mode)) {
+    // The effective address itself: no indirect form.
+    if (op.mode != M12_IDX && op.mode != M12_IDX9 && op.mode != M12_IDX16) {
         Error("Illegal Addressing Mode");
         return -1;
     }

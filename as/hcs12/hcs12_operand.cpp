@@ -31,16 +31,16 @@ int accumulatorField(int token)
     }
 }
 
-// A register token follows (optionally after one + or -).
-bool registerFollows()
+// An index register follows (optionally after one + or -).
+bool indexRegisterFollows()
 {
-    const char* saved = Col_Ptr;
+    char* saved = Col_Ptr;
     if (*Col_Ptr == '+' || *Col_Ptr == '-')
         ++Col_Ptr;
     int length = 0;
-    const bool found = peekRegister(&length) != 0;
-    Col_Ptr = const_cast<char*>(saved);
-    return found;
+    const int token = peekRegister(&length);
+    Col_Ptr = saved;
+    return token == R12_X || token == R12_Y || token == R12_SP || token == R12_PC || token == R12_PCR;
 }
 
 // The constant-offset postbyte by the size of the value.
@@ -130,7 +130,7 @@ int parseGeneral(Hcs12Operand* op, bool trailing, bool bitOperand)
         }
         char* comma = Col_Ptr;
         ++Col_Ptr;
-        if (!registerFollows()) {
+        if (!indexRegisterFollows()) {
             Col_Ptr = comma;
             op->mode = M12_EXT;
             return (trailing && !op->indirect) ? 0 : 1;
