@@ -143,8 +143,11 @@ void formsOfRow(const std::string& name, const OpRow& row, std::vector<Line>& ou
         out.push_back(stmt(name, "$1234", "0x1234"));
         indexedLines(name == "LDAA" ? everyIndexed() : rep, false);
         out.push_back(stmt(name, "back,PCR", "back,pc"));
-        out.push_back(label("near" + std::to_string(out.size())));
-        out.push_back(stmt(name, "near" + std::to_string(out.size() - 1) + ",PCR", "near" + std::to_string(out.size() - 1) + ",pc"));
+        {
+            const std::string near = fresh();
+            out.push_back(label(near));
+            out.push_back(stmt(name, near + ",PCR", near + ",pc"));
+        }
         break;
     case 3:
     case 4: {
