@@ -238,7 +238,7 @@ int coderShift()
         ecode(mp->opcode | rd << 8 | op.reg << 5 | 0x0010);
         return 1;
     }
-    const bool fits = inRange(op.value, -16, 15);
+    const bool fits = inRange(op.value, 0, 15); // a shift count: 4 bits, unsigned
     ecode(mp->opcode | rd << 8 | (op.value & 15) << 4 | 0x0008);
     return fits ? 1 : -1;
 }
@@ -298,7 +298,7 @@ int coderMemory()
     if (!operandEnds())
         return -1;
     if (op.mode == MXG_OFFSET) {
-        const bool fits = inRange(op.value, 0, 31);
+        const bool fits = inRange(op.value, 0, 31); // the offset field is unsigned
         ecode(mp->opcode | rd << 8 | op.reg << 5 | (op.value & 31));
         return fits ? 1 : -1;
     }

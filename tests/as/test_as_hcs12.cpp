@@ -489,3 +489,116 @@ TEST(Hcs12Encoding, EveryXgateRowMatchesGnuAs)
 }
 
 } // namespace
+
+namespace {
+
+// One source (ORG $1000 is put before it) and what brasm12 makes of it:
+// the code bytes at the end of the file, or the message of a failing line.
+struct Case {
+    const char* source;
+    const char* bytes;   // hexadecimal; empty when the run must fail
+    const char* message; // a warning or error text that must appear; may be empty
+};
+
+const Case cases[] = {
+    // Operand forms.
+    {" LDAA $20", "B6 00 20", ""},
+    {" LDAA <$20", "96 20", ""},
+    {" LDAA 2,X+\n LDAA 2,-X\n LDAA 8,X-", "A6 31 A6 2E A6 38", ""},
+    {" LDAA 9,X+", "", "Syntax Error"},
+    {" LDAA 15,X\n LDAA 16,X\n LDAA -17,X\n LDAA 256,X", "A6 0F A6 E0 10 A6 E1 EF A6 E2 01 00", ""},
+    {" LDAA [D,X]\n LDAA [2,X]", "A6 E7 A6 E3 00 02", ""},
+    {" LDAA [A,X]", "", "Syntax Error"},
+    {" LDAA 2,+PC", "", "Syntax Error"},
+    {" LDAA fwd,X\nfwd", "A6 E2 10 04", ""}, // a forward offset is 16 bits wide
+    {" BSET $20,#1", "1C 00 20 01", ""},
+    {"sym EQU $20\n BSET sym,#1", "4C 20 01", ""},
+    {"XH EQU 5\n LDAA #XH", "86 05", ""},
+    {" OPTION HCS12X\n TFR A,XH", "B7 0D", ""},
+    // PC-relative operands count from the next instruction.
+    {"here LDAA here,PCR", "A6 DE", ""},
+    {"here NOP\n DS 20\n LDAA here,PCR", "A6 F9 E8", ""},
+    {"here JSR [here,PCR]", "15 FB FF FC", ""},
+    {"here BRSET here,PCR,#1,here", "0E DC 01 FC", ""},
+    // Data, model and addressing checks.
+    {" LDAA #$1234", "", "Word sized operand/data truncated"},
+    {" LDD #$1234", "CC 12 34", ""},
+    {" INC <$20", "72 00 20", "Direct Page is not allowed, substituting with extended mode"},
+    {" STY #5", "", "Illegal Addressing Mode"},
+    {" ADDX #1", "", "Invalid instruction for this model"},
+    {" OPTION HCS12X\n ADDX #1", "18 8B 00 01", ""},
+    {" OPTION HCS12X\n OPTION HCS12\n ADDX #1", "", "Invalid instruction for this model"},
+    {" LEAX [2,X]", "", "Illegal Addressing Mode"},
+    // Branches and loops.
+    {" DBNE X,*", "04 35 FD", ""},
+    {" IBEQ A,*+258", "04 80 FF", ""},
+    {" IBEQ A,*-253", "04 90 00", ""},
+    {" DBNE X,*+300", "", "9-bit displacement truncated"},
+    {" BRA *+130", "", "8-bit displacement truncated"},
+    {" BRA *+129", "20 7F", ""},
+    {" LBRA *", "18 20 FF FC", ""},
+    // Moves and transfers.
+    {" MOVW #$1234,$1000", "18 03 12 34 10 00", ""},
+    {" MOVB 1,X+,2,Y", "18 0A 30 42", ""},
+    {" MOVB 100,X,2,Y", "", "Source mode illegal for HCS12"},
+    {" MOVB #1,#2", "", "Internal cmove 1"},
+    {" MOVB $1000,#2", "", "Illegal destination operand"},
+    {" TFR A,B\n EXG D,X\n TFR X,A", "B7 01 B7 C5 B7 50", ""},
+    {" OPTION HCS12X\n TFR X,A", "", "Illegal register combination"},
+    {" OPTION HCS12X\n TFR XL,A", "B7 50", ""},
+    {" SEX X,A", "", "Illegal register combination"},
+    {" TFR A,Q", "", "Bad Register(s)"},
+    {" TRAP #$20", "18 20", "Unrecognized trap vector"},
+    {" CALL $8000,$30\n CALL [D,X]", "4A 80 00 30 4B E7", ""},
+    {" NOP\n EVEN\n NOP", "A7 A7 A7", ""},
+    // XGATE.
+    {" OPTION XGATE\n ADD R1,R2,R3\n ADD R1,#$1234", "19 4E E1 34 E9 12", ""},
+    {" OPTION XGATE\n MOV R3,R4\n NEG R2\n TST R5", "13 12 1A 08 18 A0", ""},
+    {" OPTION XGATE\n LDW R1,(R2,#4)\n LDW R1,(R2,R3+)\n STB R0,(R1,-R2)", "49 44 69 4D 70 2A", ""},
+    {" OPTION XGATE\n BRA *\n TFR R1,CCR\n TFR R1,PC\n SIF", "3F FF 01 F8 01 FA 03 00", ""},
+    {" OPTION XGATE\n TFR CCR,R2", "02 F9", ""},
+    {" OPTION XGATE\n BRA *+1", "", "Branch to misaligned instruction"},
+    {" OPTION XGATE\n BRA *+1026", "", "Branch to long"},
+    {" OPTION XGATE\n BRA *+1024", "3D FF", ""},
+    {" OPTION XGATE\n BNE *-510", "25 00", ""},
+    {" OPTION XGATE\n BNE *-512", "", "Branch to long"},
+    {" OPTION XGATE\n LSL R1,#16", "", "Operand out of range, truncated"},
+    {" OPTION XGATE\n LDB R1,(R2,#32)", "", "Operand out of range, truncated"},
+    {" OPTION XGATE\n LDB R1,(R2,#-1)", "", "Operand out of range, truncated"},
+    {" OPTION XGATE\n CSEM #8", "", "Operand out of range, truncated"},
+    {" OPTION XGATE\n ADDL R1,#$123", "E1 23", "8-bit immediate value truncated"},
+    {" OPTION XGATE\n ADC R1,#5", "", "Register expected"},
+    {" OPTION XGATE\n ADD R1 R2", "", "Comma expected"},
+    {" OPTION XGATE\n TFR R1,R2", "", "Invalid register"},
+    {" OPTION XGATE\n LDL R1,5", "", "Immediate operand expected"},
+    {" OPTION XGATE\n BFFO R1,#2", "", "Illegal adressing mode"},
+    {" OPTION XGATE\n ADD R1,R2,R3)", "", "Extra characters in operand"},
+    {" OPTION XGATE\n LDAA #1", "", "Illegal mnemonic"},
+};
+
+class Brasm12Cases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Brasm12Cases, BytesOrMessage)
+{
+    const Case& c = GetParam();
+    Scratch s = Scratch::forCurrentTest();
+    s.write("t.s12", std::string(" ORG $1000\n") + c.source + "\n");
+    const RunResult r = s.run("brasm12", {"-w", "t.s12"});
+    if (*c.message)
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.source << "\n" << r.out;
+    if (!*c.bytes) {
+        EXPECT_NE(r.status, 0) << c.source;
+        EXPECT_FALSE(s.exists("t.s19")) << "no load file with wrong code";
+        return;
+    }
+    ASSERT_EQ(r.status, 0) << c.source << "\n" << r.out;
+    const std::vector<uint8_t> bytes = srecBytes(s.read("t.s19"));
+    const std::vector<uint8_t> want = hexBytes(c.bytes);
+    ASSERT_GE(bytes.size(), want.size()) << c.source;
+    const std::vector<uint8_t> tail(bytes.end() - static_cast<long>(want.size()), bytes.end());
+    EXPECT_EQ(hexText(tail), hexText(want)) << c.source;
+}
+
+INSTANTIATE_TEST_SUITE_P(Brasm12, Brasm12Cases, ::testing::ValuesIn(cases));
+
+} // namespace
