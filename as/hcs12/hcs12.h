@@ -51,8 +51,9 @@ int Parse_Operand(Hcs12Operand* op);
 // Settles a PC-relative indexed operand now that its place in the
 // instruction is known: `before` bytes precede its postbyte and the CPU
 // counts from `tail` bytes after its own bytes (0: the next instruction for
-// an operand at the end).
-void resolvePcr(Hcs12Operand* op, int32_t before, int32_t tail);
+// an operand at the end). With `postbyteOnly` (HCS12 moves) the 5-bit form
+// is the only one tried.
+void resolvePcr(Hcs12Operand* op, int32_t before, int32_t tail, bool postbyteOnly = false);
 // Postbyte and extension bytes of an indexed operand; -1 after a range error.
 int emitIndexed(const Hcs12Operand* op);
 bool isIndexedClass(uint32_t mode);

@@ -239,13 +239,14 @@ int coderMove(bool word)
     // before an extended destination from two bytes past the instruction,
     // indexed to indexed from one byte past it (source) and from the
     // destination postbyte (destination).
+    const bool narrow = assmode == MODE_HCS12;
     if (sourceIndexed && destIndexed) {
-        resolvePcr(&source, 2, 2);
-        resolvePcr(&destination, 3, -1);
+        resolvePcr(&source, 2, 2, narrow);
+        resolvePcr(&destination, 3, -1, narrow);
     } else if (sourceIndexed) {
-        resolvePcr(&source, 2, 4);
+        resolvePcr(&source, 2, 4, narrow);
     } else if (destIndexed) {
-        resolvePcr(&destination, 2, 0);
+        resolvePcr(&destination, 2, 0, narrow);
     }
     const uint32_t postbyteOnly = M12_IDX;
     if (assmode == MODE_HCS12) {

@@ -187,7 +187,7 @@ int Parse_Operand(Hcs12Operand* op)
     return isblanc(*Col_Ptr) ? 0 : 1;
 }
 
-void resolvePcr(Hcs12Operand* op, int32_t before, int32_t tail)
+void resolvePcr(Hcs12Operand* op, int32_t before, int32_t tail, bool postbyteOnly)
 {
     if (!op->pcrel)
         return;
@@ -196,6 +196,16 @@ void resolvePcr(Hcs12Operand* op, int32_t before, int32_t tail)
     if (op->indirect) {
         op->offset = from(3);
         return;
+    }
+    if (postbyteOnly) {
+        // Where only the postbyte forms exist, a forward target is assumed
+        // near; pass 2 finds out.
+        const int32_t d5 = from(1);
+        if (!Pass2 || (d5 >= -16 && d5 <= 15)) {
+            op->mode = M12_IDX;
+            op->reg = static_cast<uint16_t>(0xC0 | (d5 & 0x1F));
+            return;
+        }
     }
     if (!op->forward_count) {
         const int32_t d5 = from(1);
@@ -242,12 +252,12 @@ int emitIndexed(const Hcs12Operand* op)
 
 int ParseExtOperand(Hcs12Operand* op, Hcs12Operand* mask, Hcs12Operand* target, bool withTarget)
 {
-    const bool forcedDirect = *Col_Ptr == '<';
+    const bool written = *Col_Ptr == '<' || *Col_Ptr == '>';
     if (parseGeneral(op, true, true))
         return 1;
     if (op->mode == M12_IMM || op->mode == M12_IDXD || op->mode == M12_IDXI)
         return 1;
-    if (op->mode == M12_EXT && !forcedDirect && op->symbol_count && !op->forward_count && op->value >= 0 && op->value <= 255)
+    if (op->mode == M12_EXT && !written && op->symbol_count && !op->forward_count && op->value >= 0 && op->value <= 255)
         op->mode = M12_DIR;
     // "," or blanks, an optional "#", the mask.
     if (*Col_Ptr == ',')

@@ -513,6 +513,7 @@ const Case cases[] = {
     {" LDAA fwd,X\nfwd", "A6 E2 10 04", ""}, // a forward offset is 16 bits wide
     {" BSET $20,#1", "1C 00 20 01", ""},
     {"sym EQU $20\n BSET sym,#1", "4C 20 01", ""},
+    {"sym EQU $20\n BSET >sym,#1", "1C 00 20 01", ""},
     {"XH EQU 5\n LDAA #XH", "86 05", ""},
     {" OPTION HCS12X\n TFR A,XH", "B7 0D", ""},
     // PC-relative operands count from the next instruction.
