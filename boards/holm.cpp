@@ -2,6 +2,7 @@
 #include "holm.h"
 
 #include "cpu6809.h"
+#include "vp_boardmaps.h"
 #include "vudaz_bus.h"
 
 #include <cstring>
@@ -107,16 +108,8 @@ vPlatform* holm_allocate_platform(vPlatform* record)
     record->isirq = holm_target_isirq;
     record->doirq = holm_target_doirq;
 
-    if (!vpAddSegment(record, vpSegmentRAM, 0x0000, 0xE000, "SRAM memory")) {
-        vpFree_platform(record);
-        return nullptr;
-    }
-    vpAddSegment(record, vpSegmentIO, holmIoBase, holmIoSize, "HOLM IO");
-    if (!vpAddSegment(record, vpSegmentROM, 0xE100, 0x1F00, "EPROM (E100-FFFF)")) {
-        vpFree_platform(record);
-        return nullptr;
-    }
-    return record;
+    // The map is shared with the IDE's record of the board.
+    return vpAddBoardMap(record, vpTypeHolm);
 }
 
 void holm_target_reset(vPlatform* record)

@@ -95,7 +95,11 @@ typedef void (*vpRegWriteOp)(vPlatform*, uint32_t number, uint64_t value);
 typedef void (*vpStepHookOp)(vPlatform*);
 typedef int32_t (*vpIsIrqOp)(vPlatform*);
 typedef void (*vpDoIrqOp)(vPlatform*);
-typedef int32_t (*vpSyntaxOp)(vPlatform*, const char* word);
+// Syntax slots (IDE): a word, lower-cased and NUL-terminated, answers a
+// directive code or 1 for a mnemonic or register, 0 otherwise; a character
+// answers 1 when it starts a comment.
+typedef int32_t (*vpSyntaxOp)(const char* word);
+typedef int32_t (*vpCommentOp)(int32_t character);
 
 // ---- CPU block and peripheral area ----------------------------------------------
 
@@ -179,7 +183,7 @@ struct tag_vPlatform {
     vpSyntaxOp IsValidDirective;
     vpSyntaxOp IsValidMnemonic;
     vpSyntaxOp IsValidRegister;
-    vpSyntaxOp IsCommentChar;
+    vpCommentOp IsCommentChar;
 };
 
 // The CPU block's header of any record.

@@ -2,6 +2,7 @@
 // pictures, creates the main window, titles it after the selected board,
 // shows it and starts the GDB server; then runs the event loop.
 #include "board_table.h"
+#include "device_windows.h"
 #include "gdb_runcontrol.h"
 #include "server_window.h"
 #include "vudaz_device_window.h"
@@ -103,6 +104,7 @@ bool GDBServerApp::OnInit()
     wxInitAllImageHandlers();
     InitVudazButtons();
     vudazInstallWindowFactory();
+    vudazRegisterDeviceWindows();
     // The boards this build has; the main window creates the registry from them.
     vpInstallSimulatorBoards();
     auto* window = new GdbServerWindow();

@@ -168,9 +168,11 @@ GdbServerWindow::GdbServerWindow()
     exceptionsMenu->AppendRadioItem(ID_CATCH_ALL, _("All"), _("Stop on any (fault, trap or interrupt"));
 
     menuBar = new wxMenuBar;
-    menuBar->Append(serverMenu, _("&Server"));
+    // No mnemonics on the titles that would take Alt+S and Alt+T from the
+    // entries: on GTK a menu-bar mnemonic wins over an accelerator.
+    menuBar->Append(serverMenu, _("Server"));
     menuBar->Append(logMenu, _("&Log"));
-    menuBar->Append(targetMenu, _("&Target"));
+    menuBar->Append(targetMenu, _("Target"));
     menuBar->Append(exceptionsMenu, _("&Exceptions"));
     SetMenuBar(menuBar);
 

@@ -1,0 +1,23 @@
+// Syntax predicates of the Fell board, from the HCS12 assembler's tables
+// (the XGATE table is not consulted).
+#include "asmnem.h"
+#include "asmnem_common.h"
+
+namespace {
+
+// The HCS12 assembler's instruction table and directive list come in here
+// when that assembler joins the shared tables.
+const OpRow* const* const hc12_optab = nullptr;
+const PseudoRow* const hc12_pseudo = nullptr;
+
+// Fell's own list; the names are Tarn's.
+const char* const register_HCS12[] = {"a", "b", "d", "x", "y", "pc", "sp", nullptr};
+
+} // namespace
+
+int32_t cpuHCS12_IsCommentChar(int32_t c) { return asmnem::motorolaComment(c); }
+int32_t cpuHCS12_IsValidMnemonic(const char* word) { return asmnem::tableMnemonic(hc12_optab, word); }
+int32_t cpuHCS12_IsValidRegister(const char* word) { return asmnem::listRegister(register_HCS12, word); }
+int32_t cpuHCS12_IsValidDirective(const char* word) { return asmnem::listDirective(pseudo_pure, hc12_pseudo, word); }
+
+BoardSyntaxTables fellSyntaxTables() { return {hc12_optab, nullptr, pseudo_pure, hc12_pseudo}; }

@@ -1,0 +1,229 @@
+#include "config.h"
+
+#include "options.h"
+#include "orvel8_frame.h"
+#include "orvel8_ids.h"
+#include "vp_boardnames.h"
+#include "vplatform.h"
+
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/stdpaths.h>
+
+#include <cstdio>
+
+namespace {
+
+wxString configPath;
+constexpr uint16_t defaultPort = 1234;
+
+// The fourteen build-option keys of a board, in file order.
+struct FlagKey {
+    const char* key;
+    uint8_t vPlatform::*field;
+};
+struct OptionFlagKey {
+    const char* key;
+    uint8_t vpAssemblerOptions::*field;
+};
+struct TextKey {
+    const char* key;
+    char (vpAssemblerOptions::*field)[256];
+};
+
+const FlagKey boardFlags[] = {
+    {"opt_usegas", &vPlatform::opt_usegas},
+    {"opt_have_vexa_toolchain", &vPlatform::opt_have_vexa_toolchain},
+    {"opt_have_gnu_toolchain", &vPlatform::opt_have_gnu_toolchain},
+};
+const OptionFlagKey optionFlags[] = {
+    {"asOpt.opt_create_listfile", &vpAssemblerOptions::opt_create_listfile},
+    {"asOpt.opt_print_warnings", &vpAssemblerOptions::opt_print_warnings},
+    {"asOpt.opt_print_symbol_table", &vpAssemblerOptions::opt_print_symbol_table},
+    {"asOpt.opt_nocase_sensitive", &vpAssemblerOptions::opt_nocase_sensitive},
+    {"asOpt.opt_generate_S1", &vpAssemblerOptions::opt_generate_S1},
+    {"asOpt.opt_generate_S2", &vpAssemblerOptions::opt_generate_S2},
+    {"asOpt.opt_generate_S3", &vpAssemblerOptions::opt_generate_S3},
+};
+const TextKey optionTexts[] = {
+    {"asOpt.gas_option_string", &vpAssemblerOptions::gas_option_string},
+    {"asOpt.ld_option_string", &vpAssemblerOptions::ld_option_string},
+    {"asOpt.objcopy_option_string", &vpAssemblerOptions::objcopy_option_string},
+    {"asOpt.objdump_option_string", &vpAssemblerOptions::objdump_option_string},
+};
+
+wxString boardGroup(const vPlatform* board)
+{
+    const char* name = getPlatformConfigName(board->platform_type);
+    return wxString("/Configuration/Platform/") + wxString::FromUTF8(name ? name : "") + "/";
+}
+
+void readBoard(wxConfigBase* config, vPlatform* board)
+{
+    const wxString group = boardGroup(board);
+    long value;
+    for (const FlagKey& k : boardFlags)
+        if (config->Read(group + k.key, &value))
+            board->*k.field = static_cast<uint8_t>(value);
+    for (const OptionFlagKey& k : optionFlags)
+        if (config->Read(group + k.key, &value))
+            board->asOpt.*k.field = static_cast<uint8_t>(value);
+    wxString text;
+    for (const TextKey& k : optionTexts) {
+        if (config->Read(group + k.key, &text)) {
+            // A hand-edited value longer than the field is cut at 255 bytes.
+            const wxScopedCharBuffer narrow = text.mb_str();
+            std::snprintf(board->asOpt.*k.field, 256, "%s", narrow.data() ? narrow.data() : "");
+        }
+    }
+}
+
+void writeBoard(wxConfigBase* config, const vPlatform* board)
+{
+    const wxString group = boardGroup(board);
+    for (const FlagKey& k : boardFlags)
+        config->Write(group + k.key, static_cast<long>(static_cast<int8_t>(board->*k.field)));
+    for (const OptionFlagKey& k : optionFlags)
+        config->Write(group + k.key, static_cast<long>(static_cast<int8_t>(board->asOpt.*k.field)));
+    for (const TextKey& k : optionTexts)
+        config->Write(group + k.key, wxString(board->asOpt.*k.field, wxConvLocal));
+}
+
+} // namespace
+
+wxString orvel8ConfigPath() { return configPath; }
+
+void OpenConfig()
+{
+    wxStandardPaths& paths = wxStandardPaths::Get();
+    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    const wxString folder = paths.GetUserConfigDir() + wxFileName::GetPathSeparator() + "Vexa";
+    // A fresh account may not have the configuration directory itself yet.
+    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL))
+        return;
+    const wxString file = folder + wxFileName::GetPathSeparator() + "Orvel8" + ".config";
+    configPath = file;
+    auto* config = new wxFileConfig("Vexa", "Orvel8", file, wxEmptyString,
+                                    wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+    wxConfigBase::Set(config);
+
+    Orvel8Frame* frame = GetFrame();
+    vpSelectPlatformByType(vpTypeCairn);
+    if (frame)
+        frame->m_gdbPort = defaultPort;
+
+    if (config->HasGroup("/Configuration/Settings") || config->HasEntry("/Configuration/Settings")) {
+        ConfigToCore();
+    } else {
+        config->Write("/Configuration/Settings", "Orvel8");
+        setDefaultAssemblerOptions(vpGetCurrentPlatformHandle());
+        CoreToConfig();
+    }
+
+    if (frame) {
+        frame->m_history.Load(*config);
+        if (frame->m_recentMenu) {
+            frame->m_history.SetBaseId(ID_RECENT_BASE);
+            frame->m_history.UseMenu(frame->m_recentMenu);
+            frame->m_history.AddFilesToMenu(frame->m_recentMenu);
+        }
+    }
+}
+
+void ConfigToCore()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    const wxString selected = config->Read("/Configuration/SelectedPlatform", wxEmptyString);
+    const wxScopedCharBuffer narrow = selected.mb_str();
+    const std::string selectedName = narrow.data() ? narrow.data() : "";
+    for (int type = 1; type <= 8; ++type) {
+        const char* name = getPlatformConfigName(type);
+        if (name && selectedName == name) {
+            vpSelectPlatformByType(type);
+            break;
+        }
+    }
+    if (!vpGetCurrentPlatformHandle())
+        return;
+
+    Orvel8Frame* frame = GetFrame();
+    wxString directory;
+    if (config->Read("/Configuration/WorkingDirectory", &directory) && wxFileName::DirExists(directory)) {
+        wxFileName::SetCwd(directory);
+        if (frame)
+            frame->DoUpdateNavigator();
+    }
+    long port;
+    if (config->Read("/Configuration/gdbPort", &port) && frame)
+        frame->m_gdbPort = static_cast<uint16_t>(port);
+    for (int slot = 0; slot < vpRegistrySlots; ++slot)
+        if (platforms[slot])
+            readBoard(config, platforms[slot]);
+}
+
+void CoreToConfig()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    vPlatform* selected = vpGetCurrentPlatformHandle();
+    if (!config || !selected)
+        return;
+    config->Write("/Configuration/WorkingDirectory", wxFileName::GetCwd());
+    const char* name = getPlatformConfigName(selected->platform_type);
+    config->Write("/Configuration/SelectedPlatform", wxString::FromUTF8(name ? name : ""));
+    Orvel8Frame* frame = GetFrame();
+    const uint16_t port = frame ? frame->m_gdbPort : 0;
+    config->Write("/Configuration/gdbPort", static_cast<long>(port ? port : defaultPort));
+    for (int slot = 1; slot <= 8 && slot < vpRegistrySlots; ++slot)
+        if (platforms[slot])
+            writeBoard(config, platforms[slot]);
+    config->Flush();
+}
+
+void CloseConfig()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    CoreToConfig();
+    if (Orvel8Frame* frame = GetFrame())
+        frame->m_history.Save(*config);
+    delete wxConfigBase::Set(nullptr);
+}
+
+wxString GetMRUEntryLabel(int n, const wxString& path)
+{
+    wxString escaped = path;
+    escaped.Replace("&", "&&");
+    return wxString::Format("&%d %s", n + 1, escaped);
+}
+
+void FileHistory::GetFiles(wxArrayString& files) const
+{
+    for (size_t i = 0; i < GetCount(); ++i)
+        files.Add(GetHistoryFile(i));
+}
+
+void FileHistory::RemoveFilenameFromHistory(const wxString& path)
+{
+    for (size_t i = 0; i < GetCount(); ++i) {
+        if (GetHistoryFile(i).IsSameAs(path, false)) {
+            RemoveFileFromHistory(i);
+            return;
+        }
+    }
+}
+
+void FileHistory::AddFilesToMenuWithoutExt(wxMenu* menu)
+{
+    if (!menu)
+        return;
+    for (size_t i = 0; i < GetCount(); ++i) {
+        const int id = GetBaseId() + static_cast<int>(i);
+        if (!menu->FindItem(id))
+            menu->Append(id, GetMRUEntryLabel(static_cast<int>(i), GetHistoryFile(i)), wxEmptyString);
+    }
+}

@@ -1,0 +1,58 @@
+// The IDE program: start-up in a fixed order (program directory, working
+// directory argument, board registry, main window, print data, settings,
+// title), and at exit the board registry is freed.
+#include "orvel8_frame.h"
+
+#include <wx/app.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+
+#include <csignal>
+
+class Orvel8 : public wxApp {
+public:
+    bool OnInit() override;
+    int OnExit() override;
+};
+
+wxIMPLEMENT_APP_NO_MAIN(Orvel8);
+
+namespace {
+
+// A termination request from the desktop session ends the program like the
+// Exit command: the debug session first, then the window with its settings.
+void onTerminate(int)
+{
+    if (Orvel8Frame* frame = GetFrame())
+        frame->DoExit();
+    wxWakeUpIdle();
+}
+
+} // namespace
+
+bool Orvel8::OnInit()
+{
+    wxArrayString arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.Add(argv[i]);
+    // Before the window shows, so that a request that comes as soon as the
+    // window is there still finds the handler.
+    SetSignalHandler(SIGTERM, onTerminate);
+    SetSignalHandler(SIGINT, onTerminate);
+    orvel8StartUp(wxStandardPaths::Get().GetExecutablePath(), arguments);
+    return true;
+}
+
+int Orvel8::OnExit()
+{
+    vpStopPlatform();
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    // Toolkit assertions are silent and debug-level messages are dropped.
+    wxSetAssertHandler(nullptr);
+    wxLog::SetLogLevel(wxLOG_Info);
+    return wxEntry(argc, argv);
+}

@@ -1,0 +1,352 @@
+#include "orvel8_frame.h"
+
+#include "ide_boards.h"
+#include "options.h"
+#include "orvel8_ids.h"
+#include "orvel8_picture_data.h"
+#include "vp_boardnames.h"
+
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/cmndata.h>
+#include <wx/dirctrl.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/mstream.h>
+#include <wx/panel.h>
+#include <wx/stc/stc.h>
+#include <wx/stdpaths.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+Orvel8Frame* Orvel8Frame_handle = nullptr;
+wxPrintData* g_printData = nullptr;
+wxPageSetupDialogData* g_pageSetupData = nullptr;
+
+Orvel8Frame* GetFrame() { return Orvel8Frame_handle; }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(Orvel8Frame, wxFrame)
+    EVT_ERASE_BACKGROUND(Orvel8Frame::OnEraseBackground)
+    EVT_SIZE(Orvel8Frame::OnSize)
+    EVT_HTML_LINK_CLICKED(wxID_ANY, Orvel8Frame::OnLinkClicked)
+    EVT_MENU(wxID_NEW, Orvel8Frame::OnFileNew)
+    EVT_MENU(wxID_OPEN, Orvel8Frame::OnFileOpen)
+    EVT_MENU(wxID_CLOSE, Orvel8Frame::OnFileClose)
+    EVT_MENU(wxID_CLOSE_ALL, Orvel8Frame::OnFileCloseAll)
+    EVT_MENU(wxID_SAVE, Orvel8Frame::OnFileSave)
+    EVT_MENU(wxID_SAVEAS, Orvel8Frame::OnFileSaveas)
+    EVT_MENU(ID_FILE_SAVEALL, Orvel8Frame::OnFileSaveAll)
+    EVT_MENU(wxID_PRINT_SETUP, Orvel8Frame::OnFilePrintsetup)
+    EVT_MENU(wxID_PRINT, Orvel8Frame::OnFilePrint)
+    EVT_MENU(wxID_EXIT, Orvel8Frame::OnFileExit)
+    EVT_UPDATE_UI(wxID_NEW, Orvel8Frame::OnUpdateFilemenuUI)
+    EVT_MENU_RANGE(ID_RECENT_FIRST, ID_RECENT_LAST, Orvel8Frame::OnRecentFile)
+    EVT_MENU(wxID_CLEAR, Orvel8Frame::OnEdit)
+    EVT_MENU(wxID_CUT, Orvel8Frame::OnEdit)
+    EVT_MENU(wxID_COPY, Orvel8Frame::OnEdit)
+    EVT_MENU(wxID_PASTE, Orvel8Frame::OnEdit)
+    EVT_MENU(ID_INDENT_INCREASE, Orvel8Frame::OnEdit)
+    EVT_MENU(ID_INDENT_REDUCE, Orvel8Frame::OnEdit)
+    EVT_MENU(wxID_SELECTALL, Orvel8Frame::OnEdit)
+    EVT_MENU(ID_SELECT_LINE, Orvel8Frame::OnEdit)
+    EVT_MENU(wxID_REDO, Orvel8Frame::OnEdit)
+    EVT_MENU(wxID_UNDO, Orvel8Frame::OnEdit)
+    EVT_MENU(wxID_FIND, Orvel8Frame::OnEdit)
+    EVT_MENU(ID_FIND_NEXT, Orvel8Frame::OnEdit)
+    EVT_MENU(ID_REPLACE, Orvel8Frame::OnEdit)
+    EVT_MENU(ID_REPLACE_NEXT, Orvel8Frame::OnEdit)
+    EVT_UPDATE_UI(wxID_CLEAR, Orvel8Frame::OnUpdateEditmenuUI)
+    EVT_MENU(ID_BUILD_ASSEMBLE, Orvel8Frame::OnBuildAssemble)
+    EVT_MENU(ID_BUILD_SETTINGS, Orvel8Frame::OnBuildSettings)
+    EVT_MENU(ID_BUILD_DEBUGSTART, Orvel8Frame::OnBuildDebugStart)
+    EVT_MENU(ID_DEBUG_NEXT, Orvel8Frame::OnDebugNext)
+    EVT_MENU(ID_DEBUG_STEP, Orvel8Frame::OnDebugStep)
+    EVT_MENU(ID_DEBUG_RUNSLOW, Orvel8Frame::OnDebugRunSlow)
+    EVT_MENU(ID_DEBUG_RUN, Orvel8Frame::OnDebugRun)
+    EVT_MENU(ID_DEBUG_RUNNOB, Orvel8Frame::OnDebugRunnob)
+    EVT_MENU(ID_DEBUG_BREAK, Orvel8Frame::OnDebugBreak)
+    EVT_MENU(ID_DEBUG_RESTART, Orvel8Frame::OnDebugRestart)
+    EVT_MENU(ID_DEBUG_BREAKPOINTS, Orvel8Frame::OnDebugBreakpoints)
+    EVT_MENU(ID_DEBUG_CLOSEDEBUGGER, Orvel8Frame::OnDebugClosedebugger)
+    EVT_MENU(ID_DEBUG_GOTO, Orvel8Frame::OnDebugGoto)
+    EVT_MENU(ID_DEBUG_SETBREAKPOINT, Orvel8Frame::OnDebugSetBreakpoint)
+    EVT_MENU(ID_DEBUG_REMOVEBREAKPOINT, Orvel8Frame::OnDebugRemoveBreakpoint)
+    EVT_UPDATE_UI(ID_DEBUG_NEXT, Orvel8Frame::OnUpdateBuildmenuUI)
+    EVT_MENU(ID_VIEW_STARTPAGE, Orvel8Frame::OnViewStartpage)
+    EVT_MENU(ID_VIEW_NAVIGATOR, Orvel8Frame::OnViewNavigator)
+    EVT_MENU(ID_VIEW_MESSAGES, Orvel8Frame::OnViewMessages)
+    EVT_UPDATE_UI(ID_VIEW_STARTPAGE, Orvel8Frame::OnUpdateViewmenuUI)
+    EVT_MENU(wxID_ABOUT, Orvel8Frame::OnAbout)
+    EVT_AUI_PANE_CLOSE(Orvel8Frame::OnPaneClose)
+    EVT_AUINOTEBOOK_ALLOW_DND(wxID_ANY, Orvel8Frame::OnAllowNotebookDnD)
+    EVT_AUINOTEBOOK_PAGE_CLOSE(wxID_ANY, Orvel8Frame::OnNotebookPageClose)
+    EVT_NOTEBOOK_PAGE_CHANGED(wxID_ANY, Orvel8Frame::OnNotebookChange)
+    EVT_SOCKET(ID_SOCKET, Orvel8Frame::OnSocketEvent)
+    EVT_TIMER(ID_SLOW_TIMER, Orvel8Frame::OnSlowTimer)
+    EVT_TIMER(ID_FAST_TIMER, Orvel8Frame::OnFastTimer)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+namespace {
+
+wxIcon programIcon()
+{
+    wxMemoryInputStream stream(orvel8_png, orvel8_png_size);
+    wxImage image(stream, wxBITMAP_TYPE_PNG);
+    wxIcon icon;
+    if (image.IsOk())
+        icon.CopyFromBitmap(wxBitmap(image));
+    return icon;
+}
+
+} // namespace
+
+Orvel8Frame::Orvel8Frame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                         const wxSize& size, long style)
+    : wxFrame(parent, id, title, pos, size, style, "frame"),
+      m_mgr(nullptr, wxAUI_MGR_DEFAULT)
+{
+    Orvel8Frame_handle = this;
+    m_font = wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, _("COURIER"));
+    m_notebookStyle = 0xF31;
+    m_board = vpSelectPlatformByType(vpTypeCairn);
+    m_programFile = nullptr;
+    m_debugging = 0;
+    m_slowTimer = new wxTimer(this, ID_SLOW_TIMER);
+    m_fastTimer = new wxTimer(this, ID_FAST_TIMER);
+    m_mgr.SetManagedWindow(this);
+    SetIcon(programIcon());
+    CreateMenues(this);
+    CreateStatusBar(1, wxSTB_DEFAULT_STYLE, wxID_ANY, "status_line");
+    SetStatusText(_("Ready"), 0);
+    SetMinSize(wxSize(400, 300));
+
+    m_mgr.AddPane(CreateNavigatorNotebook(), wxAuiPaneInfo()
+                                                 .Name("Navigator")
+                                                 .Caption("Navigator")
+                                                 .Left()
+                                                 .Layer(1)
+                                                 .Position(1)
+                                                 .CloseButton(true)
+                                                 .MaximizeButton(true));
+    m_mgr.AddPane(CreateOutputNotebook(), wxAuiPaneInfo()
+                                              .Name("Messages")
+                                              .Caption("Messages")
+                                              .Bottom()
+                                              .Layer(1)
+                                              .Position(1)
+                                              .CloseButton(true)
+                                              .MaximizeButton(true));
+    m_mgr.AddPane(CreateDebugNotebook(), wxAuiPaneInfo()
+                                             .Name("Debugger")
+                                             .Caption("Debugger")
+                                             .Right()
+                                             .Layer(1)
+                                             .Position(1)
+                                             .CloseButton(true)
+                                             .MaximizeButton(true));
+    m_mgr.GetPane("Debugger").BestSize(500, 600);
+    m_mgr.AddPane(CreateNotebook(), wxAuiPaneInfo().Name("notebook_content").CenterPane().PaneBorder(false));
+
+    m_mgr.GetPane("Navigator").Show().Left().Layer(0).Row(0).Position(0);
+    m_mgr.GetPane("Messages").Show().Bottom().Layer(0).Row(0).Position(0);
+    m_mgr.GetPane("notebook_content").Show();
+    m_mgr.GetPane("Debugger").Hide();
+    SetWindowLabel();
+    m_mgr.Update();
+}
+
+Orvel8Frame::~Orvel8Frame()
+{
+    CloseConfig();
+    if (m_slowTimer->IsRunning())
+        m_slowTimer->Stop();
+    if (m_fastTimer->IsRunning())
+        m_fastTimer->Stop();
+    // Expiry events already queued must not reach a window that is going.
+    DeletePendingEvents();
+    delete m_slowTimer;
+    delete m_fastTimer;
+    m_slowTimer = m_fastTimer = nullptr;
+    delete m_programFile;
+    m_programFile = nullptr;
+    delete g_printData;
+    g_printData = nullptr;
+    delete g_pageSetupData;
+    g_pageSetupData = nullptr;
+    m_mgr.UnInit();
+    if (Orvel8Frame_handle == this)
+        Orvel8Frame_handle = nullptr;
+}
+
+wxAuiNotebook* Orvel8Frame::CreateNotebook()
+{
+    const wxSize client = GetClientSize();
+    m_editorBook = new wxAuiNotebook(this, wxID_ANY, wxPoint(client.x, client.y), wxSize(630, 200), m_notebookStyle);
+    m_editorBook->SetArtProvider(new wxAuiDefaultTabArt);
+    CreateStartpage();
+    return m_editorBook;
+}
+
+wxNotebook* Orvel8Frame::CreateOutputNotebook()
+{
+    m_outputBook = new wxNotebook(this, wxID_ANY, wxPoint(0, 0), wxSize(300, 400), wxNB_BOTTOM, "notebook");
+    m_messages = new wxTextCtrl(m_outputBook, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxDefaultSize,
+                                wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE, wxDefaultValidator, "text");
+    m_outputBook->AddPage(m_messages, "Output", false);
+    m_messages->Bind(wxEVT_LEFT_DCLICK, &Orvel8Frame::OnMessageClick, this);
+    // The terminal's console takes this page when the terminal joins.
+    m_terminal = new wxPanel(m_outputBook, wxID_ANY, wxPoint(0, 0), wxSize(300, 400));
+    m_outputBook->AddPage(m_terminal, "Console", false);
+    // The sizes above are where the pages start; the pane may be lower, and
+    // must still show the tabs.
+    m_messages->SetMinSize(wxDefaultSize);
+    m_terminal->SetMinSize(wxDefaultSize);
+    return m_outputBook;
+}
+
+wxNotebook* Orvel8Frame::CreateNavigatorNotebook()
+{
+    auto* book = new wxNotebook(this, wxID_ANY, wxPoint(0, 0), wxSize(250, 180), wxNB_BOTTOM, "notebook");
+    m_dirTree = new wxGenericDirCtrl(book, wxID_ANY, "/", wxDefaultPosition, wxDefaultSize, wxDIRCTRL_DIR_ONLY,
+                                     wxEmptyString, 0, "treeCtrl");
+    m_dirTree->SetPath(wxFileName::GetCwd());
+    book->AddPage(m_dirTree, "Directories", false);
+    m_fileTree = new wxTreeCtrl(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT,
+                                wxDefaultValidator, "treeCtrl");
+    m_fileTree->AddRoot("Files");
+    book->AddPage(m_fileTree, "Files", false);
+    return book;
+}
+
+wxNotebook* Orvel8Frame::CreateDebugNotebook()
+{
+    auto* book = new wxNotebook(this, wxID_ANY, wxPoint(0, 0), wxSize(500, 180), wxNB_BOTTOM, "notebook");
+    // The memory view and the register and disassembly view take these pages
+    // when the debugger's views join.
+    m_memoryView = new wxPanel(book, wxID_ANY, wxPoint(0, 0), wxSize(800, 180), 0);
+    m_programView = new wxPanel(book, wxID_ANY, wxPoint(0, 0), wxSize(800, 180), 0);
+    book->AddPage(m_programView, "CPU/disassembly", false);
+    book->AddPage(m_memoryView, "Memory", false);
+    return book;
+}
+
+void Orvel8Frame::SetWindowLabel()
+{
+    SetTitle(wxString::Format("%s [%s]", "Orvel8", wxString::FromUTF8(getTargetName(vpGetCurrentPlatform()))));
+}
+
+wxStyledTextCtrl* Orvel8Frame::GetEditFromTab()
+{
+    if (!m_editorBook)
+        return nullptr;
+    const int selected = m_editorBook->GetSelection();
+    if (selected == wxNOT_FOUND)
+        return nullptr;
+    return dynamic_cast<wxStyledTextCtrl*>(m_editorBook->GetPage(static_cast<size_t>(selected)));
+}
+
+void Orvel8Frame::DoUpdateNavigator()
+{
+    const wxString directory = wxFileName::GetCwd();
+    if (m_dirTree) {
+        m_dirTree->UnselectAll();
+        m_dirTree->ExpandPath(directory);
+        m_dirTree->SetDefaultPath(directory);
+    }
+    // The file tree rebuilds its list here when the navigator joins.
+}
+
+void Orvel8Frame::DoExit()
+{
+    if (m_debugging)
+        DebugClose();
+    Close(true);
+}
+
+void Orvel8Frame::TerminalLoad(const wxString&)
+{
+    // Hands the file to the terminal's console once the terminal joins.
+}
+
+void Orvel8Frame::OnEraseBackground(wxEraseEvent& event) { event.Skip(); }
+
+void Orvel8Frame::OnSize(wxSizeEvent& event) { event.Skip(); }
+
+void Orvel8Frame::OnPaneClose(wxAuiManagerEvent& event)
+{
+    wxAuiPaneInfo* pane = event.GetPane();
+    if (!pane)
+        return;
+    if (pane->name == "Debugger")
+        DebugClose();
+    else if (pane->name == "Navigator" || pane->name == "Messages")
+        pane->Hide();
+}
+
+void Orvel8Frame::OnViewNavigator(wxCommandEvent&)
+{
+    m_mgr.GetPane("Navigator").Show();
+    m_mgr.Update();
+}
+
+void Orvel8Frame::OnViewMessages(wxCommandEvent&)
+{
+    m_mgr.GetPane("Messages").Show();
+    m_mgr.Update();
+}
+
+void Orvel8Frame::OnViewStartpage(wxCommandEvent&)
+{
+    if (!m_startPage)
+        CreateStartpage();
+}
+
+void Orvel8Frame::OnNotebookChange(wxBookCtrlEvent& event)
+{
+    m_mgr.Update();
+    event.Skip();
+}
+
+void Orvel8Frame::OnAllowNotebookDnD(wxAuiNotebookEvent& event) { event.Allow(); }
+
+void Orvel8Frame::OnMessageClick(wxMouseEvent& event)
+{
+    // The output pane's jump to a source line joins with the build's output
+    // pane; the click is not consumed meanwhile.
+    event.Skip();
+}
+
+void Orvel8Frame::OnEdit(wxCommandEvent& event)
+{
+    if (wxStyledTextCtrl* edit = GetEditFromTab())
+        edit->GetEventHandler()->ProcessEvent(event);
+}
+
+Orvel8Frame* orvel8StartUp(const wxString& executablePath, const wxArrayString& arguments)
+{
+    StartDirectory = wxFileName(executablePath).GetPath().utf8_string();
+    if (arguments.size() == 1) {
+        // A name that is no usable directory leaves the directory as it is,
+        // without a message.
+        wxLogNull quiet;
+        wxFileName::SetCwd(arguments[0]);
+    }
+    wxInitAllImageHandlers();
+    ide::installBoards();
+    vpStartPlatform();
+    auto* frame = new Orvel8Frame(nullptr, wxID_ANY, "ORVEL 8", wxDefaultPosition, wxSize(1024, 768),
+                                  wxDEFAULT_FRAME_STYLE | wxBORDER_SUNKEN);
+    wxTheApp->SetTopWindow(frame);
+    g_printData = new wxPrintData;
+    g_pageSetupData = new wxPageSetupDialogData;
+    // The assembly lexer registers with the editing component here when the
+    // editor joins.
+    OpenConfig();
+    frame->SetWindowLabel();
+    frame->Show(true);
+    return frame;
+}

@@ -1,0 +1,161 @@
+// The IDE's main window: a frame whose client area is laid out by a docking
+// pane manager with four panes (navigator left, messages bottom, debugger
+// right and hidden until a debug session starts, editor notebook centre). It
+// owns the menus, the status bar, the recent-file history and the debugger
+// timers, and binds the commands of the whole IDE in one static event table.
+//
+// The methods are split by subject: window and panes (orvel8_frame.cpp),
+// menus and update rules (orvel8_menus.cpp), start page and About box
+// (orvel8_startpage.cpp), file commands (orvel8_filecommands.cpp), the build
+// (orvel8_exectool.cpp) and the debug session (orvel8_debugger.cpp).
+#pragma once
+
+#include "config.h"
+#include "vplatform.h"
+
+#include <wx/aui/aui.h>
+#include <wx/frame.h>
+#include <wx/html/htmlwin.h>
+#include <wx/notebook.h>
+#include <wx/socket.h>
+#include <wx/timer.h>
+
+class wxFileName;
+class wxGenericDirCtrl;
+class wxStyledTextCtrl;
+class wxTextCtrl;
+class wxTreeCtrl;
+class wxPrintData;
+class wxPageSetupDialogData;
+
+class Orvel8Frame : public wxFrame {
+public:
+    Orvel8Frame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
+                long style);
+    ~Orvel8Frame() override;
+
+    wxAuiNotebook* CreateNotebook();
+    wxNotebook* CreateOutputNotebook();
+    wxNotebook* CreateNavigatorNotebook();
+    wxNotebook* CreateDebugNotebook();
+    void CreateMenues(wxWindow* parent);
+    void CreateStartpage();
+
+    void SetWindowLabel();
+    // The selected editor page; null without one (the start page included).
+    wxStyledTextCtrl* GetEditFromTab();
+    void DoUpdateNavigator();
+    void DoExit();
+    void TerminalLoad(const wxString& path);
+
+    // Debug session (the debugger's own unit).
+    void Debug(const wxString* file);
+    void DebugClose();
+    void DebugRestart();
+
+    // Update rules of the File, Edit, View and Tools menus; the Tools rule is
+    // also called directly by run control.
+    void OnUpdateFilemenuUI(wxUpdateUIEvent& event);
+    void OnUpdateEditmenuUI(wxUpdateUIEvent& event);
+    void OnUpdateViewmenuUI(wxUpdateUIEvent& event);
+    void OnUpdateBuildmenuUI(wxUpdateUIEvent& event);
+
+    // Views of the debugger pane, created by the debugger's units.
+    wxWindow* m_memoryView = nullptr;
+    wxWindow* m_programView = nullptr;
+    wxAuiNotebook* m_editorBook = nullptr;
+    wxNotebook* m_outputBook = nullptr;
+    vPlatform* m_board = nullptr;
+    wxFont m_font;
+    wxWindow* m_terminal = nullptr;
+    uint16_t m_gdbPort = 0;
+    uint8_t m_debugging = 0;
+    int32_t m_runMode = 0;
+    wxFileName* m_programFile = nullptr;
+    wxMenu* m_recentMenu = nullptr;
+    FileHistory m_history;
+    wxTimer* m_slowTimer = nullptr;
+    wxTimer* m_fastTimer = nullptr;
+    wxAuiManager m_mgr;
+    wxTreeCtrl* m_fileTree = nullptr;
+    wxHtmlWindow* m_startPage = nullptr;
+    wxTextCtrl* m_messages = nullptr;
+    wxGenericDirCtrl* m_dirTree = nullptr;
+    wxMenu* m_fileMenu = nullptr;
+    wxMenu* m_editMenu = nullptr;
+    wxMenu* m_viewMenu = nullptr;
+    wxMenu* m_toolsMenu = nullptr;
+    uint32_t m_notebookStyle = 0;
+
+private:
+    void OnEraseBackground(wxEraseEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnLinkClicked(wxHtmlLinkEvent& event);
+    void OnPaneClose(wxAuiManagerEvent& event);
+    void OnViewStartpage(wxCommandEvent& event);
+    void OnViewNavigator(wxCommandEvent& event);
+    void OnViewMessages(wxCommandEvent& event);
+    void OnNotebookChange(wxBookCtrlEvent& event);
+    void OnAllowNotebookDnD(wxAuiNotebookEvent& event);
+    void OnNotebookPageClose(wxAuiNotebookEvent& event);
+    void OnMessageClick(wxMouseEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnEdit(wxCommandEvent& event);
+
+    // File commands.
+    void OnFileNew(wxCommandEvent& event);
+    void OnFileOpen(wxCommandEvent& event);
+    void OnFileClose(wxCommandEvent& event);
+    void OnFileCloseAll(wxCommandEvent& event);
+    void OnFileSave(wxCommandEvent& event);
+    void OnFileSaveas(wxCommandEvent& event);
+    void OnFileSaveAll(wxCommandEvent& event);
+    void OnFilePrintsetup(wxCommandEvent& event);
+    void OnFilePrint(wxCommandEvent& event);
+    void OnFileExit(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
+    void OnBuildSettings(wxCommandEvent& event);
+
+    // Build.
+    void OnBuildAssemble(wxCommandEvent& event);
+
+    // Debugger.
+    void OnBuildDebugStart(wxCommandEvent& event);
+    void OnDebugNext(wxCommandEvent& event);
+    void OnDebugStep(wxCommandEvent& event);
+    void OnDebugRunSlow(wxCommandEvent& event);
+    void OnDebugRun(wxCommandEvent& event);
+    void OnDebugRunnob(wxCommandEvent& event);
+    void OnDebugBreak(wxCommandEvent& event);
+    void OnDebugRestart(wxCommandEvent& event);
+    void OnDebugBreakpoints(wxCommandEvent& event);
+    void OnDebugClosedebugger(wxCommandEvent& event);
+    void OnDebugGoto(wxCommandEvent& event);
+    void OnDebugSetBreakpoint(wxCommandEvent& event);
+    void OnDebugRemoveBreakpoint(wxCommandEvent& event);
+    void OnSocketEvent(wxSocketEvent& event);
+    void OnSlowTimer(wxTimerEvent& event);
+    void OnFastTimer(wxTimerEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The single main window (set by its constructor before any child exists).
+extern Orvel8Frame* Orvel8Frame_handle;
+Orvel8Frame* GetFrame();
+
+// Printer settings and page setup shared by Print and Page Setup; created at
+// start-up, deleted by the main window's destructor.
+extern wxPrintData* g_printData;
+extern wxPageSetupDialogData* g_pageSetupData;
+
+// The start-up steps of the application after the toolkit is running: the
+// program directory, the working-directory argument, the board registry, the
+// main window, the print data, the settings and the title. Returns the shown
+// main window. `arguments` are the command-line arguments without the
+// program name.
+Orvel8Frame* orvel8StartUp(const wxString& executablePath, const wxArrayString& arguments);
+
+// Opens a start-page link in the desktop's default browser (xdg-open, the
+// address as one argument).
+void openInBrowser(const wxString& url);

@@ -1,0 +1,121 @@
+// The real IDE program under a display of its own: started with a temporary
+// home and a working-directory argument it shows "Orvel8 [<board>]", and a
+// termination request ends it like Exit, with the settings written.
+#include "run_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Orvel8Program : public testing::Test {
+protected:
+    fs::path home, work, settings;
+    pid_t pid = -1;
+
+    void SetUp() override
+    {
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        home = fs::temp_directory_path() / ("orvel8-program-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(home);
+        work = home / "work";
+        fs::create_directories(work);
+        settings = home / ".config" / "Vexa" / "Orvel8.config";
+    }
+    void TearDown() override
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        fs::remove_all(home);
+    }
+    bool start()
+    {
+        const std::string program = std::string(VEXA_BINARY_DIR) + "/bin/orvel8";
+        std::vector<std::string> environment = {"HOME=" + home.string()};
+        for (const char* keep : {"DISPLAY", "PATH", "XAUTHORITY"})
+            if (const char* value = std::getenv(keep))
+                environment.push_back(std::string(keep) + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string argument = work.string();
+        char* argv[] = {const_cast<char*>(program.c_str()), argument.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, (home / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return rc == 0;
+    }
+    // Waits until a top-level window of that title is on the display.
+    bool waitForTitle(const std::string& title)
+    {
+        const fs::path tree = home / "tree.txt";
+        for (int i = 0; i < 300; ++i) {
+            runTool({"xwininfo", "-root", "-tree"}, tree.string());
+            if (readFile(tree).find("\"" + title + "\"") != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    int stop()
+    {
+        ::kill(pid, SIGTERM);
+        for (int i = 0; i < 300; ++i) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(Orvel8Program, StartsInTheGivenDirectoryAndWritesItsSettingsAtTheEnd)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitForTitle("Orvel8 [Cairn/ST32F407]")) << readFile(home / "stderr.txt");
+    ASSERT_TRUE(fs::exists(settings));
+    fs::remove(settings); // written again at the end
+    EXPECT_EQ(stop(), 0);
+    const std::string text = readFile(settings);
+    EXPECT_NE(text.find("WorkingDirectory=" + work.string() + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("SelectedPlatform=CAIRN"), std::string::npos);
+    EXPECT_NE(text.find("file1="), std::string::npos);
+}
+
+TEST_F(Orvel8Program, TitleNamesTheBoardOfTheSettings)
+{
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=1234\n";
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(waitForTitle("Orvel8 [Holm/MC6809]")) << readFile(home / "stderr.txt");
+    EXPECT_EQ(stop(), 0);
+    EXPECT_NE(readFile(settings).find("[Configuration/Platform/HOLM]"), std::string::npos);
+}

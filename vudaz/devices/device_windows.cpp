@@ -1,0 +1,7 @@
+#include "device_windows.h"
+
+void vudazRegisterDeviceWindows()
+{
+    vudazRegisterDisplayWindows();
+    vudazRegisterConsoleWindows();
+}
