@@ -2,6 +2,7 @@
 #include "fell.h"
 
 #include "cpu_hcs12.h"
+#include "vp_boardmaps.h"
 #include "vudaz_bus.h"
 
 #include <cstring>
@@ -178,26 +179,8 @@ vPlatform* fell_allocate_platform(vPlatform* record)
     record->isirq = fell_target_isirq;
     record->doirq = fellDoIrqSlot;
 
-    vpAddSegment(record, vpSegmentIO, 0x0000, fellRegisterBlockSize, "S12 internal registers");
-    vpAddSegment(record, vpSegmentIO, fellExternalIo, 0x0C00, "FELL external IO");
-    const struct {
-        uint64_t start;
-        const char* name;
-        int32_t kind;
-        uint64_t size;
-    } buffered[] = {
-        {0x1000, "SRAM memory", vpSegmentRAM, 0x3000},
-        {0x4000, "FLASH block (4000-7FFF)", vpSegmentROM, 0x4000},
-        {0x8000, "FLASH block (8000-BFFF)", vpSegmentROM, 0x4000},
-        {0xC000, "FLASH block (C000-FFFF)", vpSegmentROM, 0x4000},
-    };
-    for (const auto& s : buffered) {
-        if (!vpAddSegment(record, s.kind, s.start, s.size, s.name)) {
-            vpFree_platform(record);
-            return nullptr;
-        }
-    }
-    return record;
+    // The map is shared with the IDE's record of the board.
+    return vpAddBoardMap(record, vpTypeFell);
 }
 
 void fell_target_reset(vPlatform* record)
