@@ -169,10 +169,12 @@ int coderRegisterImmediate8()
     Hcs12Operand data;
     if (ppexpr(&data, 1) || !operandEnds())
         return -1;
-    if (Pass2 && (data.value < -128 || data.value > 255))
-        Warning("8-bit immediate value truncated");
+    // A value that does not fit would leave other code in the word: refused.
+    const bool fits = !Pass2 || (data.value >= -128 && data.value <= 255);
+    if (!fits)
+        Error("8-bit immediate value truncated");
     ecode(mp->opcode | rd << 8 | (data.value & 0xFF));
-    return 1;
+    return fits ? 1 : -1;
 }
 
 int coderThreeRegisters()

@@ -523,6 +523,8 @@ const Case cases[] = {
     {"here BRSET here,PCR,#1,here", "0E DC 01 FC", ""},
     // Data, model and addressing checks.
     {" LDAA #$1234", "", "Word sized operand/data truncated"},
+    {" LDAA <$123", "", "8-bit direct-page offset truncated"},
+    {" STAA <$100", "", "8-bit direct-page offset truncated"},
     {" LDD #$1234", "CC 12 34", ""},
     {" INC <$20", "72 00 20", "Direct Page is not allowed, substituting with extended mode"},
     {" STY #5", "", "Illegal Addressing Mode"},
@@ -567,7 +569,8 @@ const Case cases[] = {
     {" OPTION XGATE\n LDB R1,(R2,#32)", "", "Operand out of range, truncated"},
     {" OPTION XGATE\n LDB R1,(R2,#-1)", "", "Operand out of range, truncated"},
     {" OPTION XGATE\n CSEM #8", "", "Operand out of range, truncated"},
-    {" OPTION XGATE\n ADDL R1,#$123", "E1 23", "8-bit immediate value truncated"},
+    {" OPTION XGATE\n ADDL R1,#$123", "", "8-bit immediate value truncated"},
+    {" OPTION XGATE\n ADDL R1,#-128\n ADDL R1,#255", "E1 80 E1 FF", ""},
     {" OPTION XGATE\n ADC R1,#5", "", "Register expected"},
     {" OPTION XGATE\n ADD R1 R2", "", "Comma expected"},
     {" OPTION XGATE\n TFR R1,R2", "", "Invalid register"},
