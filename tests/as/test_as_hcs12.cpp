@@ -588,8 +588,9 @@ TEST_P(Brasm12Cases, BytesOrMessage)
     Scratch s = Scratch::forCurrentTest();
     s.write("t.s12", std::string(" ORG $1000\n") + c.source + "\n");
     const RunResult r = s.run("brasm12", {"-w", "t.s12"});
-    if (*c.message)
+    if (*c.message) {
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.source << "\n" << r.out;
+    }
     if (!*c.bytes) {
         EXPECT_NE(r.status, 0) << c.source;
         EXPECT_FALSE(s.exists("t.s19")) << "no load file with wrong code";

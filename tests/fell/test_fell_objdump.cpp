@@ -239,8 +239,8 @@ TEST_F(Objdump, DecodeSweepMatchesGnuObjdump)
                 continue;
             if (ours.rfind("FCB", 0) == 0 || (ours.empty() && !page2 && op == 0xB7))
                 continue;
-            if (isMove(bytes) && ((next & 0xE0) == 0xE0 && (next & 0x07) <= 3 || (bytes[1] == 0x0A || bytes[1] == 0x02) &&
-                                  (bytes[3] & 0xE0) == 0xE0 && (bytes[3] & 0x07) <= 3))
+            auto s12xForm = [](uint8_t postbyte) { return (postbyte & 0xE0) == 0xE0 && (postbyte & 0x07) <= 3; };
+            if (isMove(bytes) && (s12xForm(next) || ((bytes[1] == 0x0A || bytes[1] == 0x02) && s12xForm(bytes[3]))))
                 continue;
             ++compared;
             if (found == objdump.end()) {
