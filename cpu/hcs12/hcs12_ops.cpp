@@ -1050,8 +1050,6 @@ template <bool X> void move(CpuHcs12& c, uint8_t op)
     text<X>(wide ? "MOVW  " : "MOVB  ");
     const int sourceMode = (form == 0 || form == 3) ? modeImmediate : (form == 1 || form == 4) ? modeExtended : modeIndexed;
     const int destMode = (form <= 2) ? modeIndexed : modeExtended;
-    const bool sourceWide = wide || sourceMode != modeImmediate;
-    (void)sourceWide;
     uint16_t value;
     if (form == 0 || form == 1) {
         // The destination postbyte comes first in the stream.
