@@ -1,7 +1,8 @@
-// Times brasm09 on a generated MC6809 source of typical shape: labels,
-// short and long branches, every operand class, data directives, equates,
-// comments and a conditional block. Reports lines per second of the whole
-// run (both passes, all output files), best of several runs.
+// Times the assemblers on generated sources of typical shape (brasm09 on
+// MC6809 code, brasm32 on 68000 code): labels, short and long branches,
+// every operand class, data directives, equates, comments and a conditional
+// block. Reports lines per second of the whole run (both passes, all output
+// files), best of several runs.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,7 @@ extern char** environ;
 
 namespace {
 
-std::string generate(int lines)
+std::string generateMc6809(int lines)
 {
     static const char* const body[] = {
         "        LDA     #$%02X",
@@ -81,9 +82,74 @@ std::string generate(int lines)
     return s;
 }
 
-double run(const std::string& dir, const std::vector<std::string>& args)
+// The same shape in 68000 code for brasm32.
+std::string generateMc68000(int lines)
 {
-    std::string program = std::string(VEXA_BINARY_DIR) + "/bin/brasm09";
+    static const char* const body[] = {
+        "        move.l  #$%04X,d0",
+        "        move.w  d0,(PORT+%d).l",
+        "        lea     (TABLE+%d).l,a0",
+        "        move.b  (%d,a0),d1",
+        "        add.w   (a1)+,d2",
+        "        cmpi.l  #$%04X,d3",
+        "        lea     (%d,a2,d1.w),a3",
+        "        movem.l d0-d3/a0-a2,-(a7)",
+        "        movem.l (a7)+,d0-d3/a0-a2",
+        "        exg     d0,a1",
+        "        andi.w  #%%1010,d4",
+        "        move.w  (%d,a6),d5",
+        "        lsl.l   #2,d6     ; shift",
+        "        nop",
+        "        dc.w    1,2,3,%d",
+        "        dc.l    $%04X,TABLE",
+    };
+    const int kinds = sizeof body / sizeof body[0];
+    std::string s;
+    s.reserve(static_cast<size_t>(lines) * 32);
+    s += "* generated benchmark source\n";
+    s += "PORT    equ     $E000\n";
+    s += "        org     $1000\n";
+    s += "TABLE   ds.b    64\n";
+    int written = 4;
+    int label = 0;
+    char line[128];
+    for (int i = 0; written < lines; ++i) {
+        if (i % 5000 == 4999) {
+            s += "        org     $1000\n";
+            ++written;
+            continue;
+        }
+        if (i % 10 == 0) {
+            std::snprintf(line, sizeof line, "L%d      moveq   #%d,d7\n", label, i & 0x7F);
+            s += line;
+            ++label;
+        } else if (i % 10 == 5) {
+            std::snprintf(line, sizeof line, "        bne     L%d\n", label - 1);
+            s += line;
+        } else if (i % 10 == 7) {
+            std::snprintf(line, sizeof line, "        beq.w   L%d\n", label);
+            s += line;
+        } else if (i % 50 == 3) {
+            s += "* a comment line between instructions\n";
+        } else if (i % 200 == 9) {
+            s += "#if 0\n";
+            ++written;
+            s += "        trap    #0\n";
+            ++written;
+            s += "#endif\n";
+        } else {
+            std::snprintf(line, sizeof line, body[i % kinds], i & 0x3F);
+            s += line;
+            s += '\n';
+        }
+        ++written;
+    }
+    return s;
+}
+
+double run(const std::string& assembler, const std::string& dir, const std::vector<std::string>& args)
+{
+    std::string program = std::string(VEXA_BINARY_DIR) + "/bin/" + assembler;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args)
@@ -105,7 +171,7 @@ double run(const std::string& dir, const std::vector<std::string>& args)
     auto end = std::chrono::steady_clock::now();
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "brasm09 failed (status %d)\n", WEXITSTATUS(status));
+        std::fprintf(stderr, "%s failed (status %d)\n", assembler.c_str(), WEXITSTATUS(status));
         std::exit(1);
     }
     return std::chrono::duration<double>(end - start).count();
@@ -127,24 +193,33 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(dir, error);
     if (error)
         return 1;
-    std::string source = generate(lines);
-    FILE* f = std::fopen((dir + "/bench.s09").c_str(), "wb");
-    std::fwrite(source.data(), 1, source.size(), f);
-    std::fclose(f);
-
     const struct {
-        const char* name;
-        std::vector<std::string> args;
-    } modes[] = {{"without listing", {"bench.s09"}}, {"with -L", {"-L", "bench.s09"}}};
-    std::printf("brasm09, %d source lines, best of %d runs\n", lines, repeats);
-    for (const auto& m : modes) {
-        double best = 1e9;
-        for (int r = 0; r < repeats; ++r) {
-            double t = run(dir, m.args);
-            if (t < best)
-                best = t;
+        const char* program;
+        const char* source;
+        std::string (*generate)(int);
+    } assemblers[] = {{"brasm09", "bench.s09", generateMc6809}, {"brasm32", "bench.s68", generateMc68000}};
+    for (const auto& a : assemblers) {
+        std::string source = a.generate(lines);
+        FILE* f = std::fopen((dir + "/" + a.source).c_str(), "wb");
+        if (!f)
+            return 1;
+        std::fwrite(source.data(), 1, source.size(), f);
+        std::fclose(f);
+
+        const struct {
+            const char* name;
+            std::vector<std::string> args;
+        } modes[] = {{"without listing", {a.source}}, {"with -L", {"-L", a.source}}};
+        std::printf("%s, %d source lines, best of %d runs\n", a.program, lines, repeats);
+        for (const auto& m : modes) {
+            double best = 1e9;
+            for (int r = 0; r < repeats; ++r) {
+                double t = run(a.program, dir, m.args);
+                if (t < best)
+                    best = t;
+            }
+            std::printf("  %-16s %8.3f s  %10.0f lines/s\n", m.name, best, lines / best);
         }
-        std::printf("  %-16s %8.3f s  %10.0f lines/s\n", m.name, best, lines / best);
     }
     return 0;
 }

@@ -94,6 +94,7 @@ template <class T> struct HasQuery<T, std::void_t<decltype(std::declval<T&>().Qu
 template <class Frame> class VudazWindowDevice final : public VudazDevice {
 public:
     explicit VudazWindowDevice(Frame* frame) : frame_(frame) {}
+    Frame* frame() const { return frame_; }
 
     uint32_t Input(int32_t offset, int32_t width) override
     {
