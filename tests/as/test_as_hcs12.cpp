@@ -607,3 +607,25 @@ TEST_P(Brasm12Cases, BytesOrMessage)
 INSTANTIATE_TEST_SUITE_P(Brasm12, Brasm12Cases, ::testing::ValuesIn(cases));
 
 } // namespace
+
+namespace {
+
+// brasm12's records never cross a 16 KiB window of the HCS12 map, its
+// listing shows six address digits and EVEN fills with NOP.
+TEST(Brasm12Output, RecordsBreakAtThePageWindows)
+{
+    Scratch s("brasm12-records");
+    s.write("t.s12", " ORG $3FF0\n DS.B 32\n");
+    const RunResult r = s.run("brasm12", {"-L", "t.s12"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> starts;
+    std::istringstream in(s.read("t.s19"));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("S1", 0) == 0)
+            starts.push_back(line.substr(4, 4));
+    EXPECT_EQ(starts, (std::vector<std::string>{"3FF0", "4000"}));
+    EXPECT_NE(s.read("t.lst").find("003FF0 00"), std::string::npos) << s.read("t.lst");
+}
+
+} // namespace
