@@ -265,13 +265,6 @@ enum : int {
     modeIndexed = 4,
 };
 
-// Mode of the 0x80-0xFF columns: bits 5-4 of the opcode.
-HCS12_INLINE int columnMode(uint8_t opcode)
-{
-    static constexpr int modes[4] = {modeImmediate, modeDirect, modeIndexed, modeExtended};
-    return modes[(opcode >> 4) & 3];
-}
-
 // The effective address of a direct, extended or indexed operand, with its
 // text. `tail` is the number of instruction bytes after the operand (for the
 // PC base of indexed operands).

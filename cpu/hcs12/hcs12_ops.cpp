@@ -147,8 +147,9 @@ template <bool X> using Handler = void (*)(CpuHcs12&, uint8_t);
 
 // ---- loads, stores, arithmetic -------------------------------------------------------------
 
-// Opcodes 0x80-0xFF, low nibbles 0-2, 4-6, 8-B: the 8-bit accumulator column.
-template <bool X> void acc8(CpuHcs12& c, uint8_t op)
+// Opcodes 0x80-0xFF, low nibbles 0-2, 4-6, 8-B: the 8-bit accumulator
+// column; MODE is the column's addressing mode (bits 5-4 of the opcode).
+template <bool X, int MODE> void acc8(CpuHcs12& c, uint8_t op)
 {
     static const char* const namesA[16] = {"SUBA  ", "CMPA  ", "SBCA  ", "", "ANDA  ", "BITA  ", "LDAA  ", "",
                                            "EORA  ", "ADCA  ", "ORAA  ", "ADDA  ", "", "", "", ""};
@@ -156,7 +157,7 @@ template <bool X> void acc8(CpuHcs12& c, uint8_t op)
                                            "EORB  ", "ADCB  ", "ORAB  ", "ADDB  ", "", "", "", ""};
     const unsigned n = op & 0x0F;
     text<X>((op & 0x40) ? namesB[n] : namesA[n]);
-    const uint8_t m = static_cast<uint8_t>(prmode<X>(c, true, 0, false, columnMode(op)));
+    const uint8_t m = static_cast<uint8_t>(prmode<X>(c, true, 0, false, MODE));
     if constexpr (!X)
         return;
     uint8_t& acc = (op & 0x40) ? c.b : c.a;
@@ -178,7 +179,7 @@ template <bool X> void acc8(CpuHcs12& c, uint8_t op)
 }
 
 // 16-bit column: 0x83 SUBD, 0xC3 ADDD, 0x8C-0x8F compares, 0xCC-0xCF loads.
-template <bool X> void acc16(CpuHcs12& c, uint8_t op)
+template <bool X, int MODE> void acc16(CpuHcs12& c, uint8_t op)
 {
     const unsigned n = op & 0x0F;
     const bool bSide = (op & 0x40) != 0;
@@ -191,7 +192,7 @@ template <bool X> void acc16(CpuHcs12& c, uint8_t op)
         name = bSide ? ld[n - 0xC] : cmp[n - 0xC];
     }
     text<X>(name);
-    const uint16_t m = prmode<X>(c, true, 0, true, columnMode(op));
+    const uint16_t m = prmode<X>(c, true, 0, true, MODE);
     if constexpr (!X)
         return;
     if (n == 3) {
@@ -223,11 +224,11 @@ HCS12_INLINE void storeCycles(CpuHcs12& c, int mode)
 }
 
 // Stores: 0x5A-0x5F direct, 0x6A-0x6F indexed, 0x7A-0x7F extended.
-template <bool X> void store(CpuHcs12& c, uint8_t op)
+template <bool X, int MODE> void store(CpuHcs12& c, uint8_t op)
 {
     static const char* const names[6] = {"STAA  ", "STAB  ", "STD   ", "STY   ", "STX   ", "STS   "};
     const unsigned n = (op & 0x0F) - 0xA;
-    const int mode = (op & 0xF0) == 0x50 ? modeDirect : (op & 0xF0) == 0x60 ? modeIndexed : modeExtended;
+    constexpr int mode = MODE;
     text<X>(names[n]);
     const bool wide = n >= 2;
     uint16_t value = 0;
@@ -1112,10 +1113,15 @@ template <bool X> constexpr std::array<Handler<X>, 256> makePage1()
     std::array<Handler<X>, 256> t{};
     for (unsigned op = 0x80; op <= 0xFF; ++op) {
         const unsigned n = op & 0x0F;
-        if (n == 3 || n >= 0xC)
-            t[op] = acc16<X>;
-        else if (n != 7)
-            t[op] = acc8<X>;
+        const bool wide = n == 3 || n >= 0xC;
+        if (n == 7)
+            continue;
+        switch ((op >> 4) & 3) {
+        case 0: t[op] = wide ? acc16<X, modeImmediate> : acc8<X, modeImmediate>; break;
+        case 1: t[op] = wide ? acc16<X, modeDirect> : acc8<X, modeDirect>; break;
+        case 2: t[op] = wide ? acc16<X, modeIndexed> : acc8<X, modeIndexed>; break;
+        default: t[op] = wide ? acc16<X, modeExtended> : acc8<X, modeExtended>; break;
+        }
     }
     t[0x87] = t[0xC7] = modifyAcc<X>;
     t[0x97] = t[0xD7] = t[0xE7] = t[0xF7] = test<X>;
@@ -1126,8 +1132,11 @@ template <bool X> constexpr std::array<Handler<X>, 256> makePage1()
     t[0x49] = t[0x59] = lsrd<X>;
     for (unsigned n = 0; n <= 9; ++n)
         t[0x60 + n] = t[0x70 + n] = modifyMemory<X>;
-    for (unsigned n = 0xA; n <= 0xF; ++n)
-        t[0x50 + n] = t[0x60 + n] = t[0x70 + n] = store<X>;
+    for (unsigned n = 0xA; n <= 0xF; ++n) {
+        t[0x50 + n] = store<X, modeDirect>;
+        t[0x60 + n] = store<X, modeIndexed>;
+        t[0x70 + n] = store<X, modeExtended>;
+    }
     for (unsigned n = 0; n < 16; ++n)
         t[0x20 + n] = shortBranch<X>;
     for (unsigned n = 0; n < 12; ++n)
