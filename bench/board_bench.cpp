@@ -11,6 +11,7 @@
 // both, whichever comes first ends the run. -r repeats the measurement and
 // reports the best run.
 #include "board_table.h"
+#include "unicorn_peer.h"
 #include "vp_breakpoints.h"
 #include "vp_host.h"
 #include "vplatform.h"
@@ -138,6 +139,10 @@ int main(int argc, char** argv)
     }
     std::printf("%s %s: %" PRIu64 " instructions, %.1f million instructions per second\n", record->name, program,
                 executed, best / 1e6);
+    const char* peer = nullptr;
+    double peerBest = 0;
+    if (peerRate(record, executed, repeat, &peer, &peerBest) && peerBest > 0)
+        std::printf("%s: %.1f million instructions per second; ratio %.2f\n", peer, peerBest / 1e6, best / peerBest);
     vpStopPlatform();
     return 0;
 }

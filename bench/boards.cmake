@@ -1,7 +1,18 @@
 # Board benchmark: instructions per second through the run loop's step.
 #   board_bench HOLM bench/programs/holm_loop.s19 -n 100000000 -r 3
-# (holm_loop.s09 is its source for brasm09)
-add_executable(board_bench ${CMAKE_CURRENT_LIST_DIR}/board_bench.cpp)
+#   board_bench CAIRN bench/programs/cairn_loop.S19 -n 100000000 -r 3
+# (holm_loop.s09 is its source for brasm09, cairn_loop.c with cairn_loop.ld
+# for arm-none-eabi-gcc -O2). For Cairn the same program also runs on
+# unicorn's Cortex-M4 when the build finds unicorn, for a ratio.
+add_executable(board_bench ${CMAKE_CURRENT_LIST_DIR}/board_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/unicorn_peer.cpp)
 target_link_libraries(board_bench PRIVATE boards)
+find_package(PkgConfig)
+if(PkgConfig_FOUND)
+  pkg_check_modules(BENCH_UNICORN IMPORTED_TARGET unicorn)
+endif()
+if(BENCH_UNICORN_FOUND)
+  target_link_libraries(board_bench PRIVATE PkgConfig::BENCH_UNICORN)
+  target_compile_definitions(board_bench PRIVATE BENCH_HAVE_UNICORN)
+endif()
 #   board_bench FELL bench/programs/fell_loop.s19 -n 100000000 -r 3
 # (fell_loop.s12 is its source for brasm12)

@@ -1,5 +1,6 @@
 #include "board_table.h"
 
+#include "cairn.h"
 #include "fell.h"
 #include "holm.h"
 #include "vplatform.h"
@@ -7,6 +8,7 @@
 void vpInstallSimulatorBoards()
 {
     vpAllocator table[vpRegistrySlots] = {};
+    table[vpTypeCairn] = cairn_allocate_platform;
     table[vpTypeHolm] = holm_allocate_platform;
     table[vpTypeFell] = fell_allocate_platform;
     vpSetAllocators(table);

@@ -4,6 +4,7 @@
 #include "options.h"
 #include "orvel8_ids.h"
 #include "orvel8_picture_data.h"
+#include "terminal_panel.h"
 #include "vp_boardnames.h"
 
 #include <wx/app.h>
@@ -198,8 +199,7 @@ wxNotebook* Orvel8Frame::CreateOutputNotebook()
                                 wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE, wxDefaultValidator, "text");
     m_outputBook->AddPage(m_messages, "Output", false);
     m_messages->Bind(wxEVT_LEFT_DCLICK, &Orvel8Frame::OnMessageClick, this);
-    // The terminal's console takes this page when the terminal joins.
-    m_terminal = new wxPanel(m_outputBook, wxID_ANY, wxPoint(0, 0), wxSize(300, 400));
+    m_terminal = new ov64Terminal(m_outputBook, wxPoint(0, 0), wxSize(300, 400));
     m_outputBook->AddPage(m_terminal, "Console", false);
     // The sizes above are where the pages start; the pane may be lower, and
     // must still show the tabs.
@@ -267,10 +267,7 @@ void Orvel8Frame::DoExit()
     Close(true);
 }
 
-void Orvel8Frame::TerminalLoad(const wxString&)
-{
-    // Hands the file to the terminal's console once the terminal joins.
-}
+void Orvel8Frame::TerminalLoad(const wxString& path) { m_terminal->console->load(path); }
 
 void Orvel8Frame::OnEraseBackground(wxEraseEvent& event) { event.Skip(); }
 

@@ -20,6 +20,7 @@
 #include <wx/socket.h>
 #include <wx/timer.h>
 
+class ov64Terminal;
 class wxFileName;
 class wxGenericDirCtrl;
 class wxStyledTextCtrl;
@@ -67,7 +68,7 @@ public:
     wxNotebook* m_outputBook = nullptr;
     vPlatform* m_board = nullptr;
     wxFont m_font;
-    wxWindow* m_terminal = nullptr;
+    ov64Terminal* m_terminal = nullptr;
     uint16_t m_gdbPort = 0;
     uint8_t m_debugging = 0;
     int32_t m_runMode = 0;

@@ -4,16 +4,80 @@
 //
 // Both loaders refuse damaged files rather than load part of them silently:
 // an S-record line must be well formed with a correct checksum, and every ELF
-// byte must land in mapped memory.
+// byte must land in mapped memory. The whole file is checked before its first
+// byte is written, so a refused load changes nothing on the board; a file
+// that holds nothing to load is refused too. vpLoadFailure tells why.
 #include "vplatform.h"
 #include "vedavov.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+std::string failure; // why the last load was refused
+
+int32_t refuse(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int32_t refuse(const char* format, ...)
+{
+    char text[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    failure = text;
+    return 0;
+}
+
+bool takesWrites(const vpMemorySegment* segment)
+{
+    return (segment->kind & vpSegmentIO) || (segment->kind & vpSegmentWritable);
+}
+
+// Whether one block write of these bytes would be carried out: the first
+// segment in table order that holds all of them serves it (vpBlock's rule).
+bool blockWritable(const vPlatform* record, uint64_t address, uint64_t length)
+{
+    const uint64_t end = address + length;
+    for (const vpMemorySegment* segment : record->segments) {
+        if (!segment)
+            break;
+        if (segment->start <= address && segment->start + segment->size >= end)
+            return takesWrites(segment);
+    }
+    return false;
+}
+
+// Whether every byte written on its own would be carried out: each byte is
+// served by the first segment in table order that holds it.
+bool bytesWritable(const vPlatform* record, uint64_t address, uint64_t length)
+{
+    const uint64_t end = address + length;
+    while (address < end) {
+        const vpMemorySegment* serving = nullptr;
+        uint64_t next = end;
+        for (const vpMemorySegment* segment : record->segments) {
+            if (!segment)
+                break;
+            if (segment->start <= address && address - segment->start < segment->size) {
+                serving = segment;
+                if (segment->start + segment->size < next)
+                    next = segment->start + segment->size;
+                break;
+            }
+            // An earlier segment that starts further on takes over from there.
+            if (segment->start > address && segment->start < next)
+                next = segment->start;
+        }
+        if (!serving || !takesWrites(serving))
+            return false;
+        address = next;
+    }
+    return true;
+}
 
 // The bytes of one record after "Sn": count, address, data and checksum.
 // False when a character is not hexadecimal, the count does not match the
@@ -54,62 +118,78 @@ uint32_t bigEndianValue(const std::vector<uint8_t>& bytes, size_t from, size_t c
 int32_t load_s19(vPlatform* record, const char* path)
 {
     if (!record || !path)
-        return 0;
+        return refuse("no board or no file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return 0;
+        return refuse("cannot open the file");
+    struct Record {
+        uint32_t address;
+        std::vector<uint8_t> data;
+    };
+    std::vector<Record> records;
     uint32_t lowest = 0xFFFFFFFFu;
     uint32_t endAddress = 0;
-    bool haveFirst = false;
-    uint32_t firstAddress = 0;
+    bool haveEntry = false;
+    uint32_t entry = 0;
+    uint64_t dataBytes = 0;
+    bool anyLine = false;
     std::string line;
     std::vector<uint8_t> bytes;
-    while (std::getline(in, line)) {
+    int lineNumber = 0;
+    // First the whole file is read and checked; nothing is written before.
+    while (!haveEntry && std::getline(in, line)) {
+        ++lineNumber;
+        anyLine = true;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos)
             continue; // blank line
         if (line.size() < 2 || line[0] != 'S')
-            return 0;
+            return refuse("line %d is no S-record", lineNumber);
         const char type = line[1];
         size_t addressBytes;
         switch (type) {
         case '0':
             if (!decodeRecord(line, bytes))
-                return 0;
+                return refuse("line %d: damaged record", lineNumber);
             continue;
         case '1': case '9': addressBytes = 2; break;
         case '2': case '8': addressBytes = 3; break;
         case '3': case '7': addressBytes = 4; break;
         default:
-            return 0; // S4, S5, S6 and anything else
+            return refuse("line %d: record type S%c cannot be loaded", lineNumber, type); // S4, S5, S6 and others
         }
         if (!decodeRecord(line, bytes) || bytes.size() < 1 + addressBytes + 1)
-            return 0;
+            return refuse("line %d: damaged record", lineNumber);
         const uint32_t address = bigEndianValue(bytes, 1, addressBytes);
         if (type >= '7') {
-            record->entry = address;
-            record->load_low = lowest;
-            record->load_end = endAddress;
-            return 1; // lines after the end record (debug records) are not read
+            haveEntry = true; // lines after the end record (debug records) are not read
+            entry = address;
+            break;
         }
         const uint32_t count = static_cast<uint32_t>(bytes.size() - addressBytes - 2);
         if (address < lowest)
             lowest = address;
         if (address + count > endAddress)
             endAddress = address + count;
-        if (count && !vpBlock(record, address, count, bytes.data() + 1 + addressBytes, 0, nullptr))
-            return 0;
-        if (!haveFirst) {
-            haveFirst = true;
-            firstAddress = address;
-        }
+        if (count && !blockWritable(record, address, count))
+            return refuse("line %d: $%X..$%X is not writable memory", lineNumber, address, address + count - 1);
+        dataBytes += count;
+        records.push_back({address, std::vector<uint8_t>(bytes.begin() + 1 + static_cast<long>(addressBytes), bytes.end() - 1)});
     }
     if (in.bad())
-        return 0;
-    record->entry = haveFirst ? firstAddress : 0;
+        return refuse("cannot read the file");
+    if (!anyLine)
+        return refuse("the file is empty");
+    if (dataBytes == 0)
+        return refuse("no data record");
+    for (Record& r : records)
+        if (!r.data.empty() && !vpBlock(record, r.address, static_cast<uint32_t>(r.data.size()), r.data.data(), 0, nullptr))
+            return refuse("$%X..$%X is not writable memory", r.address, r.address + static_cast<uint32_t>(r.data.size()) - 1);
+    record->entry = haveEntry ? entry : records.front().address;
     record->load_low = lowest;
     record->load_end = endAddress;
+    failure.clear();
     return 1;
 }
 
@@ -174,12 +254,19 @@ int32_t loadElf(vPlatform* record, const char* path)
 {
     ElfFile elf{std::fopen(path, "rb")};
     if (!elf.file)
-        return 0;
+        return refuse("cannot open the file");
+    if (std::fseek(elf.file, 0, SEEK_END) != 0)
+        return refuse("cannot read the file");
+    const long size = std::ftell(elf.file);
+    if (size <= 0)
+        return refuse("the file is empty");
+    const uint64_t fileSize = static_cast<uint64_t>(size);
+    std::rewind(elf.file);
     uint8_t header[52];
     if (std::fread(header, 1, sizeof header, elf.file) != sizeof header)
-        return 0;
+        return refuse("not a 32-bit ELF file");
     if (header[0] != 0x7F || header[1] != 'E' || header[2] != 'L' || header[3] != 'F' || header[4] != 1)
-        return 0;
+        return refuse("not a 32-bit ELF file");
     const bool little = header[5] == 1;
     const uint16_t e_type = field16(header + 16, little);
     const uint16_t e_machine = field16(header + 18, little);
@@ -188,28 +275,46 @@ int32_t loadElf(vPlatform* record, const char* path)
     const uint16_t e_phentsize = field16(header + 42, little);
     const uint16_t e_phnum = field16(header + 44, little);
     if (e_machine != 40 || e_type != 2 || !e_phoff || !e_phentsize || !e_phnum)
-        return 0;
+        return refuse("not an ARM executable with program headers");
+
+    // Every program header and every loadable segment is checked against the
+    // file and the board's memory before the first byte is written.
+    struct Segment {
+        uint32_t offset, address, fileSize, memorySize;
+    };
+    std::vector<Segment> segments;
     for (uint32_t i = 0; i < e_phnum; ++i) {
         uint8_t ph[32];
-        if (std::fseek(elf.file, static_cast<long>(e_phoff + i * e_phentsize), SEEK_SET) != 0)
-            return 0;
-        if (std::fread(ph, 1, sizeof ph, elf.file) != sizeof ph)
-            return 0;
+        const uint64_t at = static_cast<uint64_t>(e_phoff) + static_cast<uint64_t>(i) * e_phentsize;
+        if (at + sizeof ph > fileSize || std::fseek(elf.file, static_cast<long>(at), SEEK_SET) != 0
+            || std::fread(ph, 1, sizeof ph, elf.file) != sizeof ph)
+            return refuse("program header %u lies outside the file", i);
         const uint32_t p_type = field32(ph, little);
-        const uint32_t p_offset = field32(ph + 4, little);
-        const uint32_t p_paddr = field32(ph + 12, little);
-        const uint32_t p_filesz = field32(ph + 16, little);
-        const uint32_t p_memsz = field32(ph + 20, little);
         if (p_type != 1)
             continue;
-        if (p_filesz && loadElfBlock(record, elf.file, p_offset, p_filesz, p_paddr) != 0)
-            return 0;
+        Segment seg{field32(ph + 4, little), field32(ph + 12, little), field32(ph + 16, little), field32(ph + 20, little)};
+        if (static_cast<uint64_t>(seg.offset) + seg.fileSize > fileSize)
+            return refuse("segment %u lies outside the file", i);
+        const uint32_t span = seg.memorySize > seg.fileSize ? seg.memorySize : seg.fileSize;
+        if (span == 0)
+            continue;
+        if (static_cast<uint64_t>(seg.address) + span > 0x100000000ull || !bytesWritable(record, seg.address, span))
+            return refuse("segment %u: $%X..$%X is not writable memory", i, seg.address,
+                          static_cast<uint32_t>(seg.address + span - 1));
+        segments.push_back(seg);
+    }
+    if (segments.empty())
+        return refuse("no loadable segment");
+    for (const Segment& seg : segments) {
+        if (seg.fileSize && loadElfBlock(record, elf.file, seg.offset, seg.fileSize, seg.address) != 0)
+            return refuse("cannot read the file");
         // Zero-initialised data (.bss) is cleared as a loader on the board would.
-        for (uint32_t a = p_filesz; a < p_memsz; ++a)
-            if (!writeByte(record, p_paddr + a, 0))
-                return 0;
+        for (uint32_t a = seg.fileSize; a < seg.memorySize; ++a)
+            if (!writeByte(record, seg.address + a, 0))
+                return refuse("$%X is not writable memory", seg.address + a);
     }
     record->entry = e_entry;
+    failure.clear();
     return 1;
 }
 
@@ -218,11 +323,15 @@ int32_t loadElf(vPlatform* record, const char* path)
 int32_t vpLoadFile(const char* path, uint64_t /*unused*/)
 {
     vPlatform* record = vpGetCurrentPlatformHandle();
-    if (!record || !path)
-        return 0;
+    if (!record)
+        return refuse("no board selected");
+    if (!path)
+        return refuse("no file");
     if (IsFileType(path, ".S19"))
         return load_s19(record, path);
     if (IsFileType(path, ".elf"))
         return loadElf(record, path);
-    return 0;
+    return refuse("neither an S-record (.s19) nor an ELF (.elf) file");
 }
+
+const char* vpLoadFailure() { return failure.c_str(); }

@@ -346,3 +346,6 @@ inline int32_t vpStepPlatform(vPlatform* record)
 
 int32_t vpLoadFile(const char* path, uint64_t unused);
 int32_t load_s19(vPlatform* record, const char* path);
+// Why the last load was refused ("no data record", ...); empty after a load
+// that succeeded.
+const char* vpLoadFailure();

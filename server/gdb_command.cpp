@@ -82,6 +82,10 @@ void doStep(bool haveAddress, uint64_t address)
     gdbPollTarget();
 }
 
+// Target addresses are 32 bits wide: a larger one is refused, never cut to
+// its low bits (which would reach another address).
+bool fitsAddress(unsigned long long address) { return address <= 0xFFFFFFFFull; }
+
 // An optional hexadecimal address right after the packet letter.
 bool optionalAddress(const char* text, uint64_t* address)
 {
@@ -170,7 +174,7 @@ void doReadMemory(const char* text)
 {
     unsigned long long address = 0;
     unsigned int length = 0;
-    if (std::sscanf(text, "m%llX,%x:", &address, &length) < 2 || length > gdbMaxMemoryRead) {
+    if (std::sscanf(text, "m%llX,%x:", &address, &length) < 2 || length > gdbMaxMemoryRead || !fitsAddress(address)) {
         reply("E01");
         return;
     }
@@ -200,7 +204,8 @@ void doWriteMemory(const char* text)
     unsigned long long address = 0;
     unsigned int length = 0;
     const char* data = std::strchr(text, ':');
-    if (std::sscanf(text, "M%llX,%x:", &address, &length) < 2 || !data || length > gdbMemoryBufferSize) {
+    if (std::sscanf(text, "M%llX,%x:", &address, &length) < 2 || !data || length > gdbMemoryBufferSize
+        || !fitsAddress(address)) {
         reply("E01");
         return;
     }
@@ -221,6 +226,10 @@ void doBreakpoint(const char* text, bool insert)
     int kind = 0;
     if (std::sscanf(text + 1, "%d,%llX,%d", &type, &address, &kind) != 3) {
         reply("E11");
+        return;
+    }
+    if (!fitsAddress(address)) {
+        reply("E01");
         return;
     }
     const uint32_t target = static_cast<uint32_t>(address);
@@ -251,7 +260,7 @@ void doFlashWrite(const GdbPacket* packet)
     const char* text = packet->data;
     const char* colon = std::strchr(text + 12, ':');
     unsigned long long address = 0;
-    if (!colon || std::sscanf(text + 12, "%llx", &address) != 1) {
+    if (!colon || std::sscanf(text + 12, "%llx", &address) != 1 || !fitsAddress(address)) {
         reply("E01");
         return;
     }
@@ -290,7 +299,7 @@ void doQuery(const char* text)
 {
     if (startsWith(text, "qSupported")) {
         char answer[120];
-        std::snprintf(answer, sizeof answer, "QStartNoAckMode+;qXfer:memory-map:read+;PacketSize=%X;qXfer:features:read+", 0x7C6);
+        std::snprintf(answer, sizeof answer, "QStartNoAckMode+;qXfer:memory-map:read+;PacketSize=%X;qXfer:features:read+", gdbPacketSize);
         reply(answer);
     } else if (startsWith(text, "qAttached")) {
         reply("0");
@@ -388,6 +397,12 @@ int32_t doGdbCommand(GdbPacket* packet)
         doBreak();
         return 0;
     }
+    if (packet->tooLong) {
+        // Its end was not kept: acting on the rest would half do the request.
+        reportGdbPrintf(gdbLevelError, "Packet longer than %d characters refused\n", gdbPacketSize);
+        reply("E01");
+        return 0;
+    }
     gdbFollowSelectedBoard();
     const char* text = packet->data;
     const bool haveBoard = vpGetCurrentPlatformHandle() && gdbRegisterLayout(vpGetCurrentTargetPlatformType());
@@ -428,12 +443,18 @@ int32_t doGdbCommand(GdbPacket* packet)
         break;
     case 'c': {
         const bool haveAddress = optionalAddress(text + 1, &address);
-        doContinue(haveAddress, address);
+        if (haveAddress && !fitsAddress(address))
+            reply("E01");
+        else
+            doContinue(haveAddress, address);
         break;
     }
     case 's': {
         const bool haveAddress = optionalAddress(text + 1, &address);
-        doStep(haveAddress, address);
+        if (haveAddress && !fitsAddress(address))
+            reply("E01");
+        else
+            doStep(haveAddress, address);
         break;
     }
     case 'k':

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-GdbPacket GdbPacket::breakToken = {6, "break", 0, 0};
+GdbPacket GdbPacket::breakToken = {6, "break", 0, 0, false};
 
 namespace {
 
@@ -86,6 +86,7 @@ GdbPacket* GdbInOut::processRxByte(int b)
     case 0:
         if (b == '$') {
             packet->length = 0;
+            rawLength = 0;
             checksum = 0;
             rxState = 1;
         } else if (b == 0x03) {
@@ -95,20 +96,24 @@ GdbPacket* GdbInOut::processRxByte(int b)
     case 1:
         if (b == '}') {
             checksum = static_cast<uint8_t>(checksum + b);
+            ++rawLength;
             rxState = 2;
         } else if (b == '$') {
             packet->length = 0;
+            rawLength = 0;
             checksum = 0;
         } else if (b == '#') {
             rxState = 3;
         } else {
             checksum = static_cast<uint8_t>(checksum + b);
+            ++rawLength;
             if (packet->length < gdbPacketDataSize)
                 packet->data[packet->length++] = static_cast<char>(b);
         }
         return nullptr;
     case 2:
         checksum = static_cast<uint8_t>(checksum + b);
+        ++rawLength;
         if (packet->length < gdbPacketDataSize)
             packet->data[packet->length++] = static_cast<char>(b ^ 0x20);
         rxState = 1;
@@ -126,6 +131,7 @@ GdbPacket* GdbInOut::processRxByte(int b)
         done->checksum = xmitcsum;
         done->data[done->length] = '\0';
         done->sequence = ++sequenceNum;
+        done->tooLong = rawLength > gdbPacketSize;
         packet = (packet == &packet1) ? &packet2 : &packet1;
         return done;
     }

@@ -14,12 +14,16 @@ constexpr int gdbPacketDataSize = 2000; // data characters kept of one packet
 constexpr int gdbTxCountLimit = 2000;   // counted characters of one reply (data, '#', two digits, NUL)
 constexpr int gdbReplyDataLimit = gdbTxCountLimit - 4;
 constexpr int gdbRxBufferSize = 2020;
+// The largest packet the server takes, as qSupported advertises it:
+// characters between '$' and '#' as they travel (escapes not decoded).
+constexpr int gdbPacketSize = 0x7C6;
 
 struct GdbPacket {
     int32_t length;                       // data characters stored
     char data[gdbPacketDataSize + 1];     // escapes decoded, NUL after the last one
     int32_t checksum;                     // the checksum received with the packet
     int32_t sequence;                     // 1 for the first packet completed since start-up
+    bool tooLong;                         // longer than gdbPacketSize: refused, never acted on in part
 
     // Returned for a break byte; recognised by its address, not its text.
     static GdbPacket breakToken;
@@ -100,4 +104,5 @@ private:
     GdbPacket* packet = &packet1;
     uint8_t checksum = 0;
     uint8_t xmitcsum = 0;
+    int32_t rawLength = 0; // characters of the packet as received
 };

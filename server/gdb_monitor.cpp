@@ -59,7 +59,7 @@ void doGoto(const char* argument)
         reply("E");
         return;
     }
-    if (std::sscanf(argument, "%llX", &address) != 1) {
+    if (std::sscanf(argument, "%llX", &address) != 1 || address > 0xFFFFFFFFull) {
         reply("E");
         return;
     }
@@ -129,8 +129,10 @@ void doLoad(const char* argument)
     const bool loaded = vpLoadFile(argument, 0) != 0;
     if (loaded)
         reportGdbPrintf(gdbLevelModerate, "Loaded: '%s'\n", argument);
-    else
+    else {
         reportGdbPrintf(gdbLevelModerate, "FAILED Load: '%s'\n", argument);
+        reportGdbPrintf(gdbLevelModerate, "Load refused: %s\n", vpLoadFailure());
+    }
     registerBufferSize = 0;
     console("Loaded file\n");
     reply(loaded ? "OK" : "E");

@@ -13,6 +13,8 @@ constexpr int MaxDepth = 19;
 int32_t ifdepth = 0;
 int32_t ifsatisfied[MaxDepth + 1];
 int32_t skipping = 0;
+int32_t outerIfLine = 0;        // where the outermost open block began
+std::string outerIfFile;
 
 // The operand text of a directive split into its first three words.
 struct Words {
@@ -51,6 +53,15 @@ void startSkipping()
 
 extern int32_t listlineWritten; // as_listing.cpp
 
+void checkConditionalsClosed()
+{
+    // Everything after a false test would vanish without a word.
+    if (ifdepth > 0) {
+        LineError = 0;
+        vpError("#if at line %d of '%s' has no #endif", outerIfLine, outerIfFile.c_str());
+    }
+}
+
 void init_as_conditional_handling()
 {
     ifdepth = 0;
@@ -86,6 +97,11 @@ int DoCond(int32_t code)
     case PS_IFDEF:
     case PS_IFNDEF: {
         ++ifdepth;
+        if (ifdepth == 1) {
+            FileEntry* f = getCurrentFileInfo(-1);
+            outerIfLine = Line_no;
+            outerIfFile = f ? f->name : std::string();
+        }
         if (ifdepth > MaxDepth) {
             Error(code == PS_IFNDEF ? "#ifndef too deeply nested" : "#if too deeply nested");
             return 1;

@@ -6,7 +6,7 @@
 // knows which CPU it serves: a target supplies an AsBackEnd with its
 // mnemonic lookup, coder dispatch, token reader and the few per-target
 // variants of the shared formats. The state is file-level and procedural,
-// one run per process.
+// one run at a time; asMain sets it up afresh for each run.
 #pragma once
 
 #include "as_tables.h"
@@ -104,6 +104,11 @@ struct AsBackEnd {
     int (*option)(const char* word);  // an OPTION word of the target; 1 when known
     int (*rparenEndsExpression)();    // a ")" without "(" ends an expression instead of failing
     void (*afterCodeLine)(int32_t result); // look at the coder's result (processor check)
+
+    // The highest address of the CPU's address space: code or reserved
+    // storage that would reach past it is an error. A back end that does
+    // not set it gets the whole 32-bit range.
+    uint32_t lastAddress = 0xFFFFFFFFu;
 };
 
 extern const AsBackEnd* backend;
@@ -153,8 +158,11 @@ extern char* tokenStart;       // where the last token began (set by gettoken)
 // ---- driver ----------------------------------------------------------------
 
 // The whole program: command line, two passes, summary. Returns the exit status.
+// A run never ends the process itself: asExit unwinds to asMain, which
+// closes the run's files and returns the status, so that one process can
+// assemble more than once.
 int asMain(int argc, char** argv, const AsBackEnd& target);
-[[noreturn]] void asExit(int status);   // flush, remove a partial S-record file, exit
+[[noreturn]] void asExit(int status);   // flush, remove a partial S-record file, end the run
 
 // ---- source input and output files -------------------------------------------
 
@@ -165,11 +173,16 @@ struct FileEntry {
     int32_t savedLine = 0;  // Line_no of this file while an included file is read
     std::string text;       // the whole file
     size_t pos = 0;         // read position
+    uint64_t device = 0;    // identity of the file read, whatever name reached it
+    uint64_t inode = 0;
 };
 
 void init_as_include_stack();
 void push_include(const char* directory);
+// 1 opened; 0 when the source cannot be opened; -1 when an output file
+// would be the source file itself (reported, nothing written).
 int openfiles(const char* source);
+// 1 entered, 2 ignored because the file is being read already, 0 not found.
 int push_source(const char* name);
 int pop_source();
 int as_read_line();
@@ -306,11 +319,16 @@ extern int32_t listing_on, uncond_listing_on;
 
 void init_as_conditional_handling();
 int DoCond(int32_t code);
+// At the end of the source: an error for a conditional block left open.
+void checkConditionalsClosed();
 int is_true_level();
 int IsDefinedSymbol(const char* name);
 
 // ---- code emission -----------------------------------------------------------------
 
+// Resets the check that keeps code inside the back end's address space;
+// called wherever the location counter is set anew.
+void resetAddressCheck();
 void ebyte(int32_t value);
 void ecode(int32_t value);
 void elong(int32_t value);

@@ -61,6 +61,7 @@ void doOrg()
     }
     putout();
     LC = static_cast<uint32_t>(op.value);
+    resetAddressCheck();
     listLC = op.value;
     if (!Pass2 && !default_entry_seen) {
         default_entry_seen = 1;
@@ -228,6 +229,13 @@ void doStorage(int size)
         Error("Undetermined size for reservation of storage");
         return;
     }
+    // Checked whole before a byte is written: a reservation past the end of
+    // the address space would otherwise fill the disk with zero records.
+    if (static_cast<uint64_t>(LC) + static_cast<uint64_t>(total) - 1 > backend->lastAddress) {
+        vpError("Reservation of %lld bytes at $%X passes the end of the address space ($%X)",
+                static_cast<long long>(total), LC, backend->lastAddress);
+        return;
+    }
     RegisterSymSize(op.value, size);
     emitZeros(static_cast<uint32_t>(total));
 }
@@ -287,8 +295,11 @@ void doUse()
         while (!isblanc(*p) && *p != ';')
             name.push_back(*p++);
     }
-    if (!push_source(name.c_str()))
+    const int entered = push_source(name.c_str());
+    if (!entered)
         vpFatal("File '%s' not found", name.c_str());
+    if (entered == 2)
+        vpWarning("File '%s' is being read already, USE ignored", name.c_str());
 }
 
 void doAlign()

@@ -46,8 +46,7 @@ void Usage()
     };
     for (const char* l : lines)
         std::printf("%s\n", l);
-    std::fflush(stdout);
-    std::exit(0);
+    asExit(0);
 }
 
 // The directory of the running program; the path it was started under
@@ -106,8 +105,32 @@ void compatibility(const char* word)
     std::fflush(stdout);
     std::fprintf(stdout, "%s: Option '%s' needs a value\n", backend->programName, option);
     std::fprintf(stderr, "%s: Option '%s' needs a value\n", backend->programName, option);
-    std::fflush(stdout);
-    std::exit(1);
+    asExit(1);
+}
+
+// Messages of the run come from both standard streams; merged into one log
+// (2>&1) a line must never be cut by a line of the other stream.
+void lineBufferedOutput()
+{
+    static bool done = false;
+    if (!done) {
+        std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+        done = true;
+    }
+}
+
+// What a run that ends early leaves open: closed, and only the S-record
+// file that this run created is removed.
+void closeAfterExit()
+{
+    removePartialObject();
+    for (FILE** f : {&listfile, &algofile, &symdebfile}) {
+        if (*f) {
+            std::fclose(*f);
+            *f = nullptr;
+        }
+    }
+    closesym();
 }
 
 void resetPass()
@@ -115,6 +138,7 @@ void resetPass()
     Errors = 0;
     Warnings = 0;
     LC = 0;
+    resetAddressCheck();
     listLC = 0;
     listline = 0;
     Line_no = 0;
@@ -126,6 +150,13 @@ void resetPass()
         backend->startPass();
 }
 
+// asExit unwinds to asMain with the run's status.
+struct RunEnded {
+    int status;
+};
+
+int assemble(int argc, char** argv);
+
 } // namespace
 
 void asExit(int status)
@@ -133,12 +164,25 @@ void asExit(int status)
     std::fflush(stdout);
     std::fflush(stderr);
     removePartialObject();
-    std::exit(status);
+    throw RunEnded{status};
 }
 
 int asMain(int argc, char** argv, const AsBackEnd& target)
 {
     backend = &target;
+    lineBufferedOutput();
+    try {
+        return assemble(argc, argv);
+    } catch (const RunEnded& end) {
+        closeAfterExit();
+        return end.status;
+    }
+}
+
+namespace {
+
+int assemble(int argc, char** argv)
+{
     AsmStartDirectory = programDirectory(argc > 0 ? argv[0] : nullptr);
 
     O_list = O_warn = O_symtab = O_symdebug = O_cout = O_oflag = 0;
@@ -205,6 +249,14 @@ int asMain(int argc, char** argv, const AsBackEnd& target)
         }
     }
     if (i >= argc) {
+        if (O_oflag) {
+            // "-o prog.s09" alone: the name meant as the source was taken
+            // as the output; assembling nothing must not look like success.
+            std::printf("%s: No source file after the options\n", backend->programName);
+            std::printf("Usage: %s [ options ] file\n", backend->programName);
+            std::fflush(stdout);
+            return 1;
+        }
         std::fflush(stdout);
         return 0;
     }
@@ -212,6 +264,7 @@ int asMain(int argc, char** argv, const AsBackEnd& target)
 
     startSymbol = "start";
     LC = 0;
+    resetAddressCheck();
     listLC = 0;
     listline = Line_no = realline = 0;
     uncond_listing_on = 0;
@@ -223,9 +276,12 @@ int asMain(int argc, char** argv, const AsBackEnd& target)
     if (backend->startPass)
         backend->startPass();
 
-    if (!openfiles(source)) {
-        std::printf("%s: Can't open '%s'\n", backend->programName, source);
+    const int opened = openfiles(source);
+    if (opened <= 0) {
+        if (opened == 0)
+            std::printf("%s: Can't open '%s'\n", backend->programName, source);
         std::fflush(stdout);
+        closeAfterExit();
         return 1;
     }
 
@@ -250,6 +306,7 @@ int asMain(int argc, char** argv, const AsBackEnd& target)
         assaline();
         as_write_listline();
     }
+    checkConditionalsClosed();
 
     if (O_symtab)
         symwrite();
@@ -284,3 +341,5 @@ int asMain(int argc, char** argv, const AsBackEnd& target)
     // A process status keeps 8 bits: 256 errors must not read as success.
     return Errors > 255 ? 255 : Errors;
 }
+
+} // namespace

@@ -6,16 +6,43 @@
 
 namespace {
 
+// The last byte emitted was the last address of the address space; the
+// location counter has passed its end (for a 32-bit space it has wrapped to 0).
+bool pastEnd = false;
+
 void record(int32_t byte)
 {
     if (code_i < 120)
         Code[code_i++] = static_cast<uint8_t>(byte);
 }
 
+// False, with the error, when count bytes at LC would not all lie inside the
+// back end's address space; the location counter then moves on without
+// writing them, in both passes alike.
+bool fits(uint32_t count)
+{
+    const uint64_t last = static_cast<uint64_t>(LC) + count - 1;
+    if (pastEnd || last > backend->lastAddress) {
+        if (last > backend->lastAddress)
+            vpError("Code at $%X passes the end of the address space ($%X)", LC, backend->lastAddress);
+        else
+            vpError("Code passes the end of the address space ($%X)", backend->lastAddress);
+        LC += count;
+        return false;
+    }
+    if (last == backend->lastAddress)
+        pastEnd = true;
+    return true;
+}
+
 } // namespace
+
+void resetAddressCheck() { pastEnd = false; }
 
 void ebyte(int32_t value)
 {
+    if (!fits(1))
+        return;
     if (!Pass2) {
         ++LC;
         return;
@@ -31,6 +58,8 @@ void ecode(int32_t value)
         Error("(F1011) Bad Alignment, can't continue");
         return;
     }
+    if (!fits(2))
+        return;
     if (!Pass2) {
         LC += 2;
         return;
@@ -45,6 +74,8 @@ void ecode(int32_t value)
 
 void elong(int32_t value)
 {
+    if (!fits(4))
+        return;
     if (!Pass2) {
         LC += 4;
         return;
@@ -64,6 +95,8 @@ void elong(int32_t value)
 // Reserved storage: zero bytes in the file, one zero byte in the listing.
 void emitZeros(uint32_t count)
 {
+    if (!fits(count))
+        return;
     if (!Pass2) {
         LC += count;
         return;

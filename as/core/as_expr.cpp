@@ -55,7 +55,7 @@ int readDigits(int base)
     static const char* const badDigit[] = {"Illegal binary digit", "Illegal octal digit",
                                            "Illegal decimal digit", "Illegal hexadecimal digit"};
     const char* text = base == 2 ? badDigit[0] : base == 8 ? badDigit[1] : base == 10 ? badDigit[2] : badDigit[3];
-    uint32_t v = 0;
+    uint64_t v = 0;
     bool any = false;
     while (!edelim(static_cast<unsigned char>(*Col_Ptr))) {
         int d = digitValue(*Col_Ptr);
@@ -65,7 +65,8 @@ int readDigits(int base)
             Error(text);
             return 0;
         }
-        v = v * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
+        if (v <= 0xFFFFFFFFu)
+            v = v * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
         any = true;
         ++Col_Ptr;
     }
@@ -73,8 +74,25 @@ int readDigits(int base)
         Error(text);
         return 0;
     }
+    if (v > 0xFFFFFFFFu) {
+        Error("Number too large");
+        return 0;
+    }
     yyval = static_cast<int32_t>(v);
     return T_NUMBER;
+}
+
+// The factor times the value, as the evaluator's 32 bits hold it. A result
+// that fits neither signed nor unsigned 32 bits is an error, not a wrapped
+// value, and stops the evaluation.
+int32_t scaled(int32_t factor, int32_t value)
+{
+    const int64_t p = static_cast<int64_t>(factor) * value;
+    if ((p < INT32_MIN || p > static_cast<int64_t>(UINT32_MAX)) && status >= 0) {
+        Error("Integer overflow");
+        status = -1;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(p));
 }
 
 void skipPrefixBlanks()
@@ -237,11 +255,18 @@ int lex()
         while (*p == '0' || *p == '1')
             ++p;
         if (p - Col_Ptr >= 2 && (*p == 'b' || *p == 'B') && edelim(static_cast<unsigned char>(p[1]))) {
+            char* q = Col_Ptr;
+            while (q < p - 1 && *q == '0')
+                ++q;
+            Col_Ptr = p + 1;
+            if (p - q > 32) {
+                Error("Number too large");
+                return ctoken = 0;
+            }
             uint32_t v = 0;
-            for (char* q = Col_Ptr; q < p; ++q)
+            for (; q < p; ++q)
                 v = v * 2 + static_cast<uint32_t>(*q - '0');
             yyval = static_cast<int32_t>(v);
-            Col_Ptr = p + 1;
             return ctoken = T_NUMBER;
         }
         return ctoken = readDigits(10);
@@ -384,7 +409,7 @@ int32_t p0(int32_t A, int L)
     for (;;) {
         if (status < 0) {
             end_of_input = 1;
-            return wrapAdd(R, wrapMul(M, A));
+            return wrapAdd(R, scaled(M, A));
         }
         int t = backend->gettoken(0);
         int32_t v = 0;
@@ -433,16 +458,16 @@ int32_t p0(int32_t A, int L)
             operand = true;
             break;
         case T_PLUS:
-            R = wrapAdd(R, wrapMul(M, A));
+            R = wrapAdd(R, scaled(M, A));
             A = 0;
             continue;
         case T_MINUS:
-            R = wrapAdd(R, wrapMul(M, A));
+            R = wrapAdd(R, scaled(M, A));
             M = wrapSub(0, M);
             A = 0;
             continue;
         case T_MUL:
-            M = wrapMul(M, A);
+            M = scaled(M, A);
             A = 0;
             continue;
         case T_EQ: case T_NE: case T_LE: case T_GE: case T_LOR: case T_LAND: case T_XOR:
@@ -475,24 +500,24 @@ int32_t p0(int32_t A, int L)
                     r = t == T_DIV ? A / B : A % B;
                 break;
             }
-            return wrapAdd(R, wrapMul(M, r));
+            return wrapAdd(R, scaled(M, r));
         }
         case T_NOT: {
             int32_t B = p0(0, L);
-            return wrapAdd(R, wrapMul(M, B == 0 ? 1 : 0));
+            return wrapAdd(R, scaled(M, B == 0 ? 1 : 0));
         }
         case T_COMPL: {
             int32_t B = p0(0, L);
-            return wrapAdd(R, wrapMul(M, ~B));
+            return wrapAdd(R, scaled(M, ~B));
         }
         case T_RPAREN:
             --in_paren;
-            return wrapAdd(R, wrapMul(M, A));
+            return wrapAdd(R, scaled(M, A));
         default:
             if (t < 256) {
                 ++end_of_input;
                 Col_Ptr = tokenStart;
-                return wrapAdd(R, wrapMul(M, A));
+                return wrapAdd(R, scaled(M, A));
             }
             Error("Reached unreacheable point in Parser..P0");
             return R;
@@ -503,7 +528,7 @@ int32_t p0(int32_t A, int L)
                 A = v;
                 continue;
             }
-            return wrapAdd(R, wrapMul(M, v));
+            return wrapAdd(R, scaled(M, v));
         }
     }
 }

@@ -96,11 +96,17 @@ std::string findFile(const std::string& path)
     return isRegularFile(resolved) ? resolved : std::string();
 }
 
-bool readWhole(const std::string& path, std::string& text)
+bool readWhole(const std::string& path, FileEntry& entry)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return false;
+    struct stat st;
+    if (::fstat(fileno(f), &st) == 0) {
+        entry.device = static_cast<uint64_t>(st.st_dev);
+        entry.inode = static_cast<uint64_t>(st.st_ino);
+    }
+    std::string& text = entry.text;
     text.clear();
     char buffer[65536];
     size_t n;
@@ -166,7 +172,7 @@ int enterNewFile(const char* name)
         if (file_entry[static_cast<size_t>(i)].pathname == pathname)
             return -1;
     FileEntry entry;
-    if (!readWhole(found, entry.text))
+    if (!readWhole(found, entry))
         return -2;
     entry.pathname = pathname;
     entry.name = FilenameFromPath(pathname.c_str());
@@ -186,6 +192,7 @@ void enter(int index)
 }
 
 // Reads the next line of the current file into Line; false at its end.
+// LF, CR LF and a lone CR each end a line.
 bool readLine()
 {
     if (source_stack.empty())
@@ -194,12 +201,17 @@ bool readLine()
     if (e.pos >= e.text.size())
         return false;
     const char* begin = e.text.data() + e.pos;
-    size_t left = e.text.size() - e.pos;
-    const char* nl = static_cast<const char*>(std::memchr(begin, '\n', left));
-    size_t len = nl ? static_cast<size_t>(nl - begin) : left;
-    e.pos += nl ? len + 1 : len;
-    if (len && begin[len - 1] == '\r')
-        --len;
+    const size_t left = e.text.size() - e.pos;
+    size_t len = 0;
+    while (len < left && begin[len] != '\n' && begin[len] != '\r')
+        ++len;
+    size_t used = len;
+    if (used < left) {
+        if (begin[used] == '\r' && used + 1 < left && begin[used + 1] == '\n')
+            ++used;
+        ++used;
+    }
+    e.pos += used;
     Line.assign(begin, len);
     Line.push_back('\n');
     Line_Ptr = &Line[0];
@@ -226,9 +238,40 @@ void clearLineState()
     listlineWritten = 0;
 }
 
+// True unless an output of the run is the source file itself: the same file
+// (device and inode), whatever name or link reaches it. Checked for every
+// output before any of them is created, so a refused run writes nothing.
+bool outputsSpareTheSource(const std::string& title)
+{
+    const FileEntry& source = file_entry[static_cast<size_t>(source_stack.front())];
+    std::vector<std::string> outputs{Object_name};
+    if (O_list)
+        outputs.push_back(title + ".lst");
+    if (O_cout)
+        outputs.push_back(title + "_cout.c");
+    for (const std::string& name : outputs) {
+        struct stat st;
+        if (::stat(name.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == source.device
+            && static_cast<uint64_t>(st.st_ino) == source.inode) {
+            std::printf("%s: Output file '%s' is the source file '%s', nothing written\n", backend->programName,
+                        name.c_str(), source.name.c_str());
+            std::fflush(stdout);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
-void init_as_include_stack() { include_stack.clear(); }
+void init_as_include_stack()
+{
+    include_stack.clear();
+    file_entry.clear();
+    source_stack.clear();
+    file_entry_index.clear();
+    pplevel = 0;
+}
 
 void push_include(const char* directory)
 {
@@ -266,7 +309,7 @@ int push_source(const char* name)
             pplevel = file_entry_index.size();
     }
     if (index < 0)
-        return 1; // already being read: no recursion
+        return 2; // already being read: no recursion
     enter(index);
     return 1;
 }
@@ -338,6 +381,8 @@ int openfiles(const char* source)
         Object_name = FileTitle + ".s19";
         title = FileTitle;
     }
+    if (!outputsSpareTheSource(title))
+        return -1;
     objectfile = std::fopen(Object_name.c_str(), "w");
     if (!objectfile)
         vpFatal("Cannot create output fil '%s'", Object_name.c_str());

@@ -699,4 +699,5 @@ const AsBackEnd hcs12BackEnd = {
     option,
     rparenEndsExpression,
     nullptr,     // afterCodeLine
+    0xFFFFFF,    // lastAddress: 24 bits, as the listing's six digits and S2 records (paged images)
 };

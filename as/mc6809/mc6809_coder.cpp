@@ -190,4 +190,5 @@ const AsBackEnd mc6809BackEnd = {
     nullptr,    // option
     nullptr,    // rparenEndsExpression
     nullptr,    // afterCodeLine
+    0xFFFF,     // lastAddress: a 16-bit address space
 };

@@ -4,6 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
 namespace {
 
 struct DriverCase {
@@ -105,6 +114,14 @@ const std::vector<DriverCase> cases = {
      {},
      {"a.s19"}},
     {"source cannot be opened", {}, {"nothere.s09"}, 1, "BRASM09: Can't open 'nothere.s09'\n", "", {}, {"nothere.s19"}},
+    {"-o and no source left is a usage error",
+     {{"src.s09", clean}},
+     {"-o", "src.s09"},
+     1,
+     "BRASM09: No source file after the options\nUsage: BRASM09 [ options ] file\n",
+     "",
+     {"src.s09"},
+     {"src.s19"}},
     {"option value missing", {}, {"-o"}, 1, "BRASM09: Option '-o' needs a value\n", "BRASM09: Option '-o' needs a value\n", {}, {}},
     {"fatal error removes the S-record file",
      {{"a.s09", " NOP\n USE \"missing.inc\"\n"}, {"a.s19", "S9030000FC\n"}},
@@ -192,6 +209,114 @@ TEST(Brasm09Driver, SymbolTableOverflowIsFatal)
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out, "(F1010) Symbol table overflow\nTerminated due to fatal error(s)\n");
     EXPECT_FALSE(s.exists("a.s19"));
+}
+
+// An output that would be the source file itself, by name or through a
+// link, is refused before anything is written: the source keeps its bytes
+// (even with errors in it, after which the S-record file used to be
+// deleted) and no other output appears.
+struct SparedSource {
+    const char* name;
+    std::string source;                 // file holding the source text
+    std::vector<std::string> args;
+    std::string output;                 // the output named in the message
+    std::string link;                   // made before the run: link -> source
+    bool symbolic;
+    std::vector<std::string> absent;
+};
+
+void PrintTo(const SparedSource& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<SparedSource> sparedSources = {
+    {"an S-record file given as the source", "prog.s19", {"prog.s19"}, "prog.s19", "", false, {}},
+    {"-g writes into the same S-record file", "prog.s19", {"-g", "-L", "prog.s19"}, "prog.s19", "", false, {"prog.lst"}},
+    {"a source named as its listing", "prog.lst", {"-L", "prog.lst"}, "prog.lst", "", false, {"prog.s19"}},
+    {"a source named as the C array of the output title", "prog_cout.c", {"-A", "-o", "prog.s19", "prog_cout.c"}, "prog_cout.c", "", false, {"prog.s19"}},
+    {"-o naming the source", "src.s09", {"-o", "src.s09", "src.s09"}, "src.s09", "", false, {}},
+    {"the S-record name is a hard link to the source", "a.s09", {"a.s09"}, "a.s19", "a.s19", false, {}},
+    {"-o names a symbolic link to the source", "a.s09", {"-o", "out.s19", "a.s09"}, "out.s19", "out.s19", true, {}},
+    {"the listing name is a symbolic link to the source", "a.s09", {"-L", "a.s09"}, "a.lst", "a.lst", true, {"a.s19"}},
+};
+
+class SourceSpared : public ::testing::TestWithParam<SparedSource> {};
+
+TEST_P(SourceSpared, RefusedBeforeAnythingIsWritten)
+{
+    const SparedSource& c = GetParam();
+    Scratch s = Scratch::forCurrentTest();
+    const std::string text = " NOP\n FOO\n";
+    s.write(c.source, text);
+    if (!c.link.empty()) {
+        const int made = c.symbolic ? ::symlink(c.source.c_str(), s.path(c.link).c_str())
+                                    : ::link(s.path(c.source).c_str(), s.path(c.link).c_str());
+        ASSERT_EQ(made, 0);
+    }
+    RunResult r = s.run("brasm09", c.args);
+    EXPECT_EQ(r.status, 1);
+    const std::string sourceName = c.source.substr(c.source.find_last_of('/') + 1);
+    EXPECT_EQ(r.out, "BRASM09: Output file '" + c.output + "' is the source file '" + sourceName + "', nothing written\n");
+    EXPECT_EQ(s.read(c.source), text);
+    for (const std::string& f : c.absent)
+        EXPECT_FALSE(s.exists(f)) << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Brasm09, SourceSpared, ::testing::ValuesIn(sparedSources), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+});
+
+// The same name in another directory is another file: assembled as usual.
+TEST(Brasm09Driver, SameNameElsewhereIsNoClash)
+{
+    Scratch s("driver-same-name");
+    s.write("a.s09", clean);
+    s.write("out/a.s09", "old");
+    RunResult r = s.run("brasm09", {"-o", "out/a.s09", "a.s09"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(s.read("a.s09"), clean);
+    EXPECT_EQ(s.read("out/a.s09").rfind("S1", 0), 0u);
+}
+
+// With both streams in one file (2>&1, as make and CI logs have them) every
+// message line stays whole: standard output is written line by line.
+TEST(Brasm09Driver, MergedStreamsKeepLinesWhole)
+{
+    Scratch s("driver-merged");
+    std::string src;
+    for (int i = 0; i < 300; ++i)
+        src += " FOO\n LDA #256\n";
+    s.write("a.s09", src);
+    const std::string program = std::string(VEXA_BINARY_DIR) + "/bin/brasm09";
+    const std::string log = s.path("log.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, s.dir().c_str());
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("-w"), const_cast<char*>("a.s09"), nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+
+    std::set<std::string> allowed{"-- 600 error(s).", "600 error(s)."};
+    for (int i = 1; i <= 600; ++i)
+        allowed.insert(s.dir() + "/a.s09 (" + std::to_string(i) + ") Error: " +
+                       (i % 2 ? "Illegal mnemonic" : "Word sized operand/data truncated"));
+    std::istringstream in(s.read("log.txt"));
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        EXPECT_TRUE(allowed.count(line)) << "cut line: " << line;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 2 * 600 + 2);
 }
 
 } // namespace

@@ -70,6 +70,23 @@ const std::vector<BadLine> badLines = {
     {"#define V 1\n#define V 2", 2, "symbol 'V' redefined at line 2"},
     {"v EQU 1\nv EQU 2", 2, "symbol 'v' previously defined at line 1"},
     {" FCB " + std::string(5000, '1'), 1, "Source line is to long"},
+    // Numbers and products that do not fit 32 bits.
+    {" LDA #4294967296", 1, "Number too large"},
+    {" LDX #$100000000", 1, "Number too large"},
+    {" FCB 99999999999999999999", 1, "Number too large"},
+    {" FCB %111111111111111111111111111111111", 1, "Number too large"},
+    {" FDB 65536*65536", 1, "Integer overflow"},
+    {" FDB -65536*65537", 1, "Integer overflow"},
+    // Code and reservations stay inside the 16-bit address space.
+    {" ORG $FFFF\n FCB 1,2,3", 2, "Code at $10000 passes the end of the address space ($FFFF)"},
+    {" ORG $FFFF\n NOP\n NOP", 3, "Code at $10000 passes the end of the address space ($FFFF)"},
+    {" ORG $FFFE\n LDX #1", 2, "Code at $10000 passes the end of the address space ($FFFF)"},
+    {" RMB $100000", 1, "Reservation of 1048576 bytes at $0 passes the end of the address space ($FFFF)"},
+    {" ORG $10\n RMB $7FFFFFFF", 2, "Reservation of 2147483647 bytes at $10 passes the end of the address space ($FFFF)"},
+    {" ORG $FF00\n RMB $101", 2, "Reservation of 257 bytes at $FF00 passes the end of the address space ($FFFF)"},
+    // A conditional block left open would swallow the rest of the source.
+    {" NOP\n#if 0\n FCB 2", 3, "#if at line 2 of 'bad.s09' has no #endif"},
+    {"#ifdef NOTHING\n#if 1\n#endif\n NOP", 4, "#if at line 1 of 'bad.s09' has no #endif"},
 };
 
 class Errors : public ::testing::TestWithParam<BadLine> {};

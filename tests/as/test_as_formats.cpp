@@ -35,6 +35,7 @@ struct SrecCase {
     std::vector<std::string> shapes;  // "S1:30" = an S1 record with 30 data bytes
     std::string data;                 // srec_info's data ranges
     std::string start;                // srec_info's start address
+    const char* program = "brasm09";  // as09_wide: the same over a 32-bit address space
 };
 
 void PrintTo(const SrecCase& c, std::ostream* os) { *os << c.name; }
@@ -51,9 +52,9 @@ const std::vector<SrecCase> srecCases = {
     {"64 bytes give records of 30, 30 and 4", " ORG $1000\n" + bytesSource(64), {},
      {"S1:30", "S1:30", "S1:4", "S9:0"}, "1000 - 103F", "00001000"},
     {"S2 records above 64 KiB", " ORG $20000\n" + bytesSource(40), {},
-     {"S2:29", "S2:11", "S8:0"}, "020000 - 020027", "00020000"},
+     {"S2:29", "S2:11", "S8:0"}, "020000 - 020027", "00020000", "as09_wide"},
     {"S3 records above 16 MiB", " ORG $1000000\n" + bytesSource(30), {},
-     {"S3:28", "S3:2", "S7:0"}, "01000000 - 0100001D", "01000000"},
+     {"S3:28", "S3:2", "S7:0"}, "01000000 - 0100001D", "01000000", "as09_wide"},
     {"-S3 does not change the record type", " ORG $1000\n NOP\n", {"-S3"}, {"S1:1", "S9:0"}, "1000 - 1000", "00001000"},
     {"an ORG without code leaves no empty record", " ORG $100\n ORG $200\n NOP\n ORG $300\n NOP\n", {},
      {"S1:1", "S1:1", "S9:0"}, "0200 - 0200\n        0300 - 0300", "00000100"},
@@ -70,7 +71,7 @@ TEST_P(Srec, RecordsAndSrecordTools)
     s.write("t.s09", c.source);
     std::vector<std::string> args = c.args;
     args.push_back("t.s09");
-    RunResult r = s.run("brasm09", args);
+    RunResult r = s.run(c.program, args);
     ASSERT_EQ(r.status, 0) << r.out;
     std::string text = s.read("t.s19");
     EXPECT_EQ(recordShapes(text), c.shapes) << text;

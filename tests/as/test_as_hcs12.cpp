@@ -629,3 +629,25 @@ TEST(Brasm12Output, RecordsBreakAtThePageWindows)
 }
 
 } // namespace
+
+namespace {
+
+// Code may run up to the end of the 24-bit space the listing and the S2
+// records cover, not past it.
+TEST(Brasm12Output, AddressSpaceEndsAt24Bits)
+{
+    Scratch s("brasm12-space");
+    s.write("t.s12", " ORG $FFFFFE\n NOP\n NOP\n");
+    RunResult r = s.run("brasm12", {"t.s12"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    s.write("t.s12", " ORG $FFFFFF\n NOP\n NOP\n");
+    r = s.run("brasm12", {"t.s12"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find("passes the end of the address space"), std::string::npos) << r.out;
+    s.write("t.s12", " ORG $10000\n LDAA #1\n");
+    r = s.run("brasm12", {"t.s12"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(s.read("t.s19").rfind("S2", 0), 0u) << s.read("t.s19");
+}
+
+} // namespace

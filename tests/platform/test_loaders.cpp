@@ -241,4 +241,135 @@ TEST_F(Loaders, GnuElfMatchesItsObjcopySrecords)
     EXPECT_NE(flash, std::vector<uint8_t>(0x1000, 0));
 }
 
+// S-record text of one record: type, address bytes, data, checksum.
+std::string srecord(char type, uint32_t address, const std::vector<uint8_t>& data)
+{
+    const int addressBytes = (type == '1' || type == '9') ? 2 : (type == '2' || type == '8') ? 3 : 4;
+    std::vector<uint8_t> bytes{static_cast<uint8_t>(addressBytes + data.size() + 1)};
+    for (int i = addressBytes - 1; i >= 0; --i)
+        bytes.push_back(static_cast<uint8_t>(address >> (8 * i)));
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    unsigned sum = 0;
+    for (uint8_t b : bytes)
+        sum += b;
+    bytes.push_back(static_cast<uint8_t>(~sum));
+    std::string line = std::string("S") + type;
+    static const char hex[] = "0123456789ABCDEF";
+    for (uint8_t b : bytes) {
+        line += hex[b >> 4];
+        line += hex[b & 15];
+    }
+    return line + "\n";
+}
+
+// A refused file leaves the board as it was: a good record ahead of the
+// fault is not written, and neither the entry nor the load range changes.
+TEST_F(Loaders, RefusedSrecordFileChangesNothing)
+{
+    vPlatform* p = vpSelectPlatform(4);
+    const std::string good = srecord('1', 0x100, {1, 2, 3, 4});
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"bad checksum after a good record", good + "S1050200AABB00\nS9030100FB\n", "line 2: damaged record"},
+        {"S5 record after a good record", good + "S5030001FB\n", "line 2: record type S5 cannot be loaded"},
+        {"text after a good record", good + "hello\n", "line 2 is no S-record"},
+        {"unmapped record after a good record", good + srecord('1', 0x5000, {9}), "line 2: $5000..$5000 is not writable memory"},
+        {"record across a segment end", good + srecord('1', 0x0FFF, {9, 9}), "line 2: $FFF..$1000 is not writable memory"},
+        {"bad end record", good + "S9030100FC\n", "line 2: damaged record"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> before(16, 0xEE);
+        vpBlockWrite(p, 0x100, 16, before.data());
+        p->entry = 0x1234;
+        p->load_low = 0x11;
+        p->load_end = 0x22;
+        EXPECT_EQ(load_s19(p, file("bad.s19", c.text).c_str()), 0) << c.name;
+        EXPECT_EQ(memory(p, 0x100, 16), before) << c.name;
+        EXPECT_EQ(p->entry, 0x1234u) << c.name;
+        EXPECT_EQ(p->load_low, 0x11u) << c.name;
+        EXPECT_EQ(p->load_end, 0x22u) << c.name;
+        EXPECT_STREQ(vpLoadFailure(), c.why) << c.name;
+    }
+    ASSERT_EQ(load_s19(p, file("good.s19", good).c_str()), 1);
+    EXPECT_EQ(memory(p, 0x100, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_STREQ(vpLoadFailure(), "");
+}
+
+// A file with nothing to load is refused, with the reason.
+TEST_F(Loaders, NothingToLoadFails)
+{
+    vPlatform* p = vpSelectPlatform(4);
+    p->entry = 0x1234;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"empty file", "", "the file is empty"},
+        {"blank lines only", "\n\r\n  \n", "no data record"},
+        {"header and end record only", "S0030000FC\nS9030000FC\n", "no data record"},
+        {"data records without data", srecord('1', 0x100, {}) + srecord('9', 0x100, {}), "no data record"},
+        {"data after the end record is not read", srecord('9', 0, {}) + srecord('1', 0x100, {1}), "no data record"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vpLoadFile(file("none.s19", c.text).c_str(), 0), 0) << c.name;
+        EXPECT_STREQ(vpLoadFailure(), c.why) << c.name;
+        EXPECT_EQ(p->entry, 0x1234u) << c.name;
+    }
+    EXPECT_EQ(vpLoadFile(file("p.srec", "S1").c_str(), 0), 0);
+    EXPECT_STREQ(vpLoadFailure(), "neither an S-record (.s19) nor an ELF (.elf) file");
+}
+
+// ELF files: every segment is checked before the first is written.
+TEST_F(Loaders, RefusedElfFileChangesNothing)
+{
+    vPlatform* p = vpSelectPlatform(1);
+    auto write = [&](const std::vector<uint8_t>& bytes) {
+        std::string path = (dir / "p.elf").string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return path;
+    };
+    // Two program headers: the first loads 16 bytes at 0x20000000, the second
+    // is patched per case.
+    const std::vector<uint8_t> data(16, 0xA5);
+    std::vector<uint8_t> two = makeElf(true, 40, 0x20000000, data, 16, 0x100);
+    two[44] = 2;                                        // e_phnum
+    std::vector<uint8_t> second(two.begin() + 52, two.begin() + 84);
+    two.insert(two.begin() + 84, second.begin(), second.end());
+    auto patch = [](std::vector<uint8_t> f, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        return f;
+    };
+    two = patch(two, 56, 116);                          // data now behind both headers
+    two = patch(two, 84 + 4, 116);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* why;
+    } cases[] = {
+        {"second segment outside memory", patch(two, 84 + 12, 0x30000000), "segment 1: $30000000..$3000000F is not writable memory"},
+        {"second segment's bss outside memory", patch(two, 84 + 20, 0x20001), "segment 1: $20000000..$20020000 is not writable memory"},
+        {"second segment beyond the file's end", patch(two, 84 + 4, 0x10000), "segment 1 lies outside the file"},
+        {"program headers beyond the file's end", patch(two, 28, 0x10000), "program header 0 lies outside the file"},
+        {"no loadable segment", patch(patch(two, 52, 4), 84, 6), "no loadable segment"},
+        {"loadable segments of no size", patch(patch(patch(patch(two, 68, 0), 72, 0), 84 + 16, 0), 84 + 20, 0), "no loadable segment"},
+        {"empty file", {}, "the file is empty"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> before(16, 0x11);
+        vpBlockWrite(p, 0x20000000, 16, before.data());
+        p->entry = 0x77;
+        EXPECT_EQ(vpLoadFile(write(c.file).c_str(), 0), 0) << c.name;
+        EXPECT_EQ(memory(p, 0x20000000, 16), before) << c.name;
+        EXPECT_EQ(p->entry, 0x77u) << c.name;
+        EXPECT_STREQ(vpLoadFailure(), c.why) << c.name;
+    }
+    ASSERT_EQ(vpLoadFile(write(two).c_str(), 0), 1);
+    EXPECT_EQ(memory(p, 0x20000000, 16), data);
+}
+
 } // namespace

@@ -120,4 +120,30 @@ TEST_F(HolmServer, TargetDescriptionAndMemoryMap)
     EXPECT_EQ(send("g").size(), 1 + 32 + 4u);
 }
 
+// A refused file changes nothing on the board, also through "load", and the
+// log says why.
+TEST_F(HolmServer, RefusedLoadChangesNothing)
+{
+    load(0x1000, {0x12, 0x12, 0x12, 0x12});
+    const std::string path = ::testing::TempDir() + "gdb_holm_refused.s19";
+    const struct {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"S107100001020304DE\nS1071004050607084E\n", "line 2: damaged record"}, // second checksum wrong
+        {"", "the file is empty"},
+        {"S0030000FC\nS9031000EC\n", "no data record"},
+    };
+    for (const auto& c : cases) {
+        {
+            std::ofstream out(path);
+            out << c.text;
+        }
+        EXPECT_EQ(send("qRcmd," + hexOf("load") + "," + path), ack("O" + hexOf("Loaded file\n")) + frame("E")) << c.why;
+        EXPECT_EQ(send("m1000,4"), ack("12121212")) << c.why;
+        EXPECT_NE(host.log.find(std::string("Load refused: ") + c.why + "\n"), std::string::npos) << c.why;
+    }
+    std::remove(path.c_str());
+}
+
 } // namespace

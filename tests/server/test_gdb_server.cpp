@@ -471,4 +471,68 @@ TEST_F(Server, MonitorLoadsProgramFiles)
     std::remove((dir + "gdb_load_test.txt").c_str());
 }
 
+// Packets longer than the advertised PacketSize (0x7C6 characters between
+// '$' and '#', as they travel) are refused whole: no part of them is acted on.
+TEST_F(Server, PacketsLongerThanPacketSizeAreRefused)
+{
+    auto framed = [](const std::string& data) {
+        unsigned sum = 0;
+        for (unsigned char c : data)
+            sum += c;
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", sum & 0xFF);
+        return "$" + data + "#" + digits;
+    };
+    const std::string prefix = "vFlashWrite:0:";
+    const struct {
+        const char* name;
+        std::string data;
+        const char* reply;
+    } cases[] = {
+        {"exactly PacketSize", std::string(0x7C6 - prefix.size(), '\x55'), "OK"},
+        {"one character more", std::string(0x7C7 - prefix.size(), '\x55'), "E01"},
+        {"3000 data bytes", std::string(3000, '\x55'), "E01"},
+        // Decoded 990 bytes, but 1980 characters escaped on the wire.
+        {"escapes count as sent", [] {
+             std::string d;
+             for (int i = 0; i < 990; ++i)
+                 d += "}\x03";
+             return d;
+         }(),
+         "E01"},
+    };
+    for (const auto& c : cases) {
+        poke(0, std::vector<uint8_t>(3000, 0));
+        EXPECT_EQ(sendRaw(framed(prefix + c.data)), ack(c.reply)) << c.name;
+        const std::string first = send("m0,10");
+        EXPECT_EQ(first, ack(c.reply == std::string("OK") ? std::string(32, '5') : std::string(32, '0'))) << c.name;
+    }
+    EXPECT_NE(host.log.find("Packet longer than 1990 characters refused\n"), std::string::npos);
+    // The connection goes on as before.
+    EXPECT_EQ(send("?"), ack("T05"));
+}
+
+// Target addresses are 32 bits: a larger one is refused with E01, never
+// cut down to the address its low bits name.
+TEST_F(Server, AddressesBeyond32BitsAreRefused)
+{
+    poke(0x1000, {0x12, 0x34});
+    const std::vector<Exchange> script = {
+        {"m100001000,2", ack("E01")},
+        {"m10000000000001000,2", ack("E01")},
+        {"M100001000,2:abcd", ack("E01")},
+        {"vFlashWrite:100001000:\x55\x55", ack("E01")},
+        {"Z0,100001000,2", ack("E01")},
+        {"z0,100001000,2", ack("E01")},
+        {"c100001000", ack("E01")},
+        {"s100001000", ack("E01")},
+        {"m1000,2", ack("1234")},
+    };
+    for (const Exchange& e : script)
+        EXPECT_EQ(send(e.packet), e.wire) << e.packet;
+    EXPECT_NE(send("mFFFFFFFF,1"), ack("E01")); // the last 32-bit address is an address
+    EXPECT_EQ(pc(), 0x0100u); // neither c nor s moved the PC
+    EXPECT_EQ(monitor("goto", "100001000"), ack("E"));
+}
+
 } // namespace

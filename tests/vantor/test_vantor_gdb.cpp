@@ -37,7 +37,7 @@ struct GdbBoard {
 const GdbBoard gdbBoards[] = {
     {vpTypeSkerry, "SKERRY", "m68k", "pc", "big"},
     {vpTypeBrae, "BRAE", "m68k:cpu32", "pc", "big"},
-    {vpTypeCairn, "CAIRN", "armv7e-m", "pc", "little"},
+    {vpTypeCairn, "CAIRN", "armv7e-m", "PC", "little"},
 };
 
 void PrintTo(const GdbBoard& board, std::ostream* out) { *out << board.settings_name; }
@@ -114,15 +114,24 @@ TEST_P(GdbMultiarch, ConnectsReadsStepsAndDetaches)
     std::string output = runGdb(std::string("set architecture ") + board.architecture + "\n" +
                                     "set endian " + board.endian + "\n" +
                                     "target remote 127.0.0.1:" + std::to_string(port) + "\n" +
+                                    // A reset Cairn with erased flash sits at 0xFFFFFFFE, where
+                                    // no memory is: start every board as for a loaded program.
+                                    "monitor restart\nflushregs\n"
                                     "info registers\n"
                                     "x/4xw $" + board.pc_register + "\n"
                                     "stepi\n"
                                     "monitor help\n"
                                     "detach\n",
                                 home);
-    EXPECT_NE(output.find("Remote debugging using"), std::string::npos) << output;
+    // gdb announces the connection only when it talks to a terminal; the
+    // monitor's answer shows the connection in batch mode.
+    EXPECT_TRUE(output.find("Remote debugging using") != std::string::npos ||
+                output.find("MON commands") != std::string::npos)
+        << output;
     EXPECT_NE(output.find(board.pc_register), std::string::npos) << output;
-    EXPECT_NE(output.find("Detaching from program"), std::string::npos) << output;
+    EXPECT_TRUE(output.find("Detaching from program") != std::string::npos ||
+                output.find("detached]") != std::string::npos)
+        << output;
     EXPECT_EQ(output.find("Remote connection closed"), std::string::npos) << output;
     EXPECT_EQ(vantor.stop(), 0);
     fs::remove_all(home);
