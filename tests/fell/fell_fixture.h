@@ -64,9 +64,9 @@ struct FellBoard : ::testing::Test {
 
     // Register or memory settings written as "A=12 X=2000 M2000=7F W2000=1234":
     // hex values; M sets or checks a byte, W a big-endian word.
-    void apply(const std::string& spec)
+    void apply(const std::string& settings)
     {
-        std::istringstream in(spec);
+        std::istringstream in(settings);
         std::string item;
         while (in >> item) {
             const size_t eq = item.find('=');
@@ -83,10 +83,10 @@ struct FellBoard : ::testing::Test {
         }
     }
     // Differences between the state and the settings, as text.
-    std::string check(const std::string& spec)
+    std::string check(const std::string& settings)
     {
         std::ostringstream out;
-        std::istringstream in(spec);
+        std::istringstream in(settings);
         std::string item;
         while (in >> item) {
             const size_t eq = item.find('=');
