@@ -50,7 +50,11 @@ struct Limits {
 };
 
 // One timed run from a fresh load and restart: the instructions executed and
-// the time taken. False when the program cannot be loaded.
+// the time taken. False when the program cannot be loaded. Kept a function of
+// its own so that callgrind_count.py can count inside it alone.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
 bool runOnce(vPlatform* record, const char* program, uint32_t pcNumber, const Limits& limits, uint64_t* executed,
              double* seconds)
 {
@@ -58,18 +62,27 @@ bool runOnce(vPlatform* record, const char* program, uint32_t pcNumber, const Li
         return false;
     record->restart(record);
     uint64_t count = 0;
+    // The limits are the benchmark's own; kept in locals so that they cost
+    // what the run loop's own loop control costs.
+    const bool haveCount = limits.haveCount, haveUntil = limits.haveUntil;
+    const uint64_t countLimit = limits.count, until = limits.until;
+    // As in the run loop: neither the goto address nor the breakpoint table
+    // changes during a run, so with both empty their checks are left out.
+    const bool watchStops = record->goto_address != 0 || vpBreakpointsUsed != 0;
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         // The program counter is read only where a comparison needs it, as
         // the run loop does.
-        if (limits.haveCount && count == limits.count)
+        if (haveCount && count == countLimit)
             break;
-        if (limits.haveUntil && readPC(record, pcNumber) == limits.until)
+        if (haveUntil && readPC(record, pcNumber) == until)
             break;
-        if (record->goto_address != 0 && record->goto_address == readPC(record, pcNumber))
-            break;
-        if (!record->ignore_breaks && atMemoryBreakpoint())
-            break;
+        if (watchStops) {
+            if (record->goto_address != 0 && record->goto_address == readPC(record, pcNumber))
+                break;
+            if (!record->ignore_breaks && atMemoryBreakpoint())
+                break;
+        }
         record->break_hit = 0;
         if (vpStepPlatform(record) == 0)
             break;

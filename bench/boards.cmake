@@ -4,6 +4,9 @@
 # (holm_loop.s09 is its source for brasm09, cairn_loop.c with cairn_loop.ld
 # for arm-none-eabi-gcc -O2). For Cairn the same program also runs on
 # unicorn's Cortex-M4 when the build finds unicorn, for a ratio.
+# Host instructions per simulated instruction, counted exactly with
+# callgrind (valgrind):
+#   bench/callgrind_count.py board build HOLM bench/programs/holm_loop.s19
 add_executable(board_bench ${CMAKE_CURRENT_LIST_DIR}/board_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/unicorn_peer.cpp)
 target_link_libraries(board_bench PRIVATE boards)
 find_package(PkgConfig)

@@ -1,28 +1,12 @@
 // The Cairn board.
 #include "cairn.h"
 
+#include "thumb_disasm.h"
 #include "vp_boardmaps.h"
 
 #include <cstring>
 
 namespace {
-
-// The instruction's length at an address (the disassembler's slot until the
-// Thumb disassembler takes it over): 4 for the first half of a 32-bit
-// encoding, else 2; no text.
-int32_t cairnDecodeLength(vPlatform* record, uint64_t address, char* text, int32_t size)
-{
-    ArmM4* cpu = armm4State(record);
-    const uint64_t at = address == 0xFFFFFFFFu ? cpu->r[15] : address;
-    uint16_t hw = 0;
-    read16(record, at, &hw);
-    const int32_t length = hw >= 0xE800 ? 4 : 2;
-    if (address == 0xFFFFFFFFu)
-        return static_cast<int32_t>(at + length);
-    if (text && size > 0)
-        text[0] = '\0';
-    return length;
-}
 
 uint32_t fromBuffer(const uint8_t* buffer, uint32_t length)
 {
@@ -36,21 +20,6 @@ void toBuffer(uint8_t* buffer, uint32_t length, uint32_t value)
 {
     for (uint32_t i = 0; i < length; ++i)
         buffer[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// One access of 1, 2 or 4 bytes. Addresses no device decodes read 0.
-uint32_t readRegister(vPlatform* record, uint32_t address, int32_t width)
-{
-    uint32_t value = 0;
-    if (address >= cairnSystem)
-        armm4SystemRead(record, address, width, &value);
-    return value;
-}
-
-void writeRegister(vPlatform* record, uint32_t address, int32_t width, uint32_t value)
-{
-    if (address >= cairnSystem)
-        armm4SystemWrite(record, address, width, value);
 }
 
 } // namespace
@@ -68,16 +37,19 @@ vPlatform* cairn_allocate_platform(vPlatform* record)
     record->view_address_bytes = 4;
 
     CairnDevices* devices = vpDevicesCreate<CairnDevices>(record);
-    armm4Create(record, &devices->system);
+    ArmM4* cpu = armm4Create(record, &devices->system);
+    cpu->bump_timers = cairnBumpTimers;
 
     record->restart = cairn_target_restart;
     record->reset = cairn_target_reset;
-    record->Instruction = ARM_Instruction;
-    record->Decode = cairnDecodeLength;
+    record->Instruction = cairn_target_instruction;
+    record->Decode = ARM_Decode;
     record->read = cairn_target_read;
     record->write = cairn_target_write;
     record->regread = armm4_regread;
     record->regwrite = armm4_regwrite;
+    record->preinstruction = cairn_target_preinstruction;
+    record->postinstruction = cairn_target_postinstruction;
     record->isirq = cairn_target_isirq;
     record->doirq = cairn_target_doirq;
 
@@ -85,7 +57,11 @@ vPlatform* cairn_allocate_platform(vPlatform* record)
     return vpAddBoardMap(record, vpTypeCairn);
 }
 
-void cairn_target_reset(vPlatform* record) { armm4Reset(record); }
+void cairn_target_reset(vPlatform* record)
+{
+    cairnResetChips(record);
+    armm4Reset(record);
+}
 
 void cairn_target_restart(vPlatform* record)
 {
@@ -110,21 +86,21 @@ void cairn_target_restart(vPlatform* record)
 void cairn_target_read(vPlatform* record, uint64_t address, uint32_t length, uint8_t* buffer)
 {
     if (length == 1 || length == 2 || length == 4) {
-        toBuffer(buffer, length, readRegister(record, static_cast<uint32_t>(address), static_cast<int32_t>(length)));
+        toBuffer(buffer, length, cairnReadRegister(record, static_cast<uint32_t>(address), static_cast<int32_t>(length)));
         return;
     }
     for (uint32_t i = 0; i < length; ++i)
-        buffer[i] = static_cast<uint8_t>(readRegister(record, static_cast<uint32_t>(address + i), 1));
+        buffer[i] = static_cast<uint8_t>(cairnReadRegister(record, static_cast<uint32_t>(address + i), 1));
 }
 
 void cairn_target_write(vPlatform* record, uint64_t address, uint32_t length, uint8_t* buffer)
 {
     if (length == 1 || length == 2 || length == 4) {
-        writeRegister(record, static_cast<uint32_t>(address), static_cast<int32_t>(length), fromBuffer(buffer, length));
+        cairnWriteRegister(record, static_cast<uint32_t>(address), static_cast<int32_t>(length), fromBuffer(buffer, length));
         return;
     }
     for (uint32_t i = 0; i < length; ++i)
-        writeRegister(record, static_cast<uint32_t>(address + i), 1, buffer[i]);
+        cairnWriteRegister(record, static_cast<uint32_t>(address + i), 1, buffer[i]);
 }
 
 int32_t cairn_target_isirq(vPlatform* record) { return armm4PendingException(record); }

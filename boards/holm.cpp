@@ -107,6 +107,8 @@ vPlatform* holm_allocate_platform(vPlatform* record)
     record->postinstruction = holm_target_postinstruction;
     record->isirq = holm_target_isirq;
     record->doirq = holm_target_doirq;
+    // The two device operations do nothing while no device is linked.
+    record->device_links = &vudazUsedBound;
 
     // The map is shared with the IDE's record of the board.
     return vpAddBoardMap(record, vpTypeHolm);
@@ -129,8 +131,8 @@ void holm_target_reset(vPlatform* record)
 
 int32_t holm_target_instruction(vPlatform* record)
 {
-    bumpPtm6840(&holmDevices(record)->ptm, 1);
-    return cpu6809_Instruction(record);
+    tickPtm6840(&holmDevices(record)->ptm);
+    return cpu6809_Execute(record);
 }
 
 void holm_target_restart(vPlatform* record)

@@ -24,6 +24,14 @@ void writePtm6840(uint8_t value, uint32_t reg, Ptm6840* ptm);
 // Register 0 reads nothing and leaves the byte as it was.
 void readPtm6840(uint8_t* value, uint32_t reg, Ptm6840* ptm);
 void bumpPtm6840(Ptm6840* ptm, uint32_t count);
+// One count, as the board gives after every instruction: the call is left
+// out while the internal reset holds the timers, the state of a program
+// that does not use the PTM.
+inline void tickPtm6840(Ptm6840* ptm)
+{
+    if (!(ptm->cr1 & 1))
+        bumpPtm6840(ptm, 1);
+}
 void resetPtm6840(Ptm6840* ptm);
 void inputPtm6840();
 int32_t outputPtm6840();

@@ -19,6 +19,8 @@ std::vector<uint32_t> usedAddresses; // the addresses of the used entries
 
 } // namespace
 
+int32_t vpBreakpointsUsed;
+
 int32_t insertBreakpoint(int32_t type, uint32_t address, uint32_t /*kind*/)
 {
     if (type != breakSoftware)
@@ -30,6 +32,7 @@ int32_t insertBreakpoint(int32_t type, uint32_t address, uint32_t /*kind*/)
             entry.used = 1;
             entry.address = address;
             usedAddresses.push_back(address);
+            vpBreakpointsUsed = static_cast<int32_t>(usedAddresses.size());
             return 1;
         }
     }
@@ -45,13 +48,14 @@ int32_t removeBreakpoint(int32_t type, uint32_t address, uint32_t /*kind*/)
             entry.used = 0;
             entry.address = 0;
             usedAddresses.erase(std::find(usedAddresses.begin(), usedAddresses.end(), address));
+            vpBreakpointsUsed = static_cast<int32_t>(usedAddresses.size());
             return 1;
         }
     }
     return 0;
 }
 
-int32_t atMemoryBreakpoint()
+int32_t vpBreakpointSearch()
 {
     if (usedAddresses.empty())
         return 0;
@@ -68,6 +72,7 @@ void clearAllBreakpoints()
     for (BreakpointEntry& entry : memoryBreakpoints)
         entry.used = 0;
     usedAddresses.clear();
+    vpBreakpointsUsed = 0;
 }
 
 int32_t initBreakpoints()

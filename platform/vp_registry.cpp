@@ -151,6 +151,7 @@ vpMemorySegment* vpAddSegment(vPlatform* record, int32_t kind, uint64_t start, u
     segment->size = size;
     std::strncpy(segment->name, name ? name : "", sizeof segment->name - 1);
     record->segments[slot] = segment;
+    vpMemoryMapChanged(record);
     return segment;
 }
 
@@ -161,5 +162,6 @@ vpMemorySegment* vpAddAliasSegment(vPlatform* record, uint64_t start, uint64_t s
         return nullptr;
     segment->kind = vpSegmentAlias;
     segment->buffer = owner ? owner->buffer : nullptr;
+    vpMemoryMapChanged(record);
     return segment;
 }

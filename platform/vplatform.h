@@ -129,6 +129,33 @@ struct vpAssemblerOptions {
     char objdump_option_string[256];
 };
 
+// ---- fast path of the sized accesses ------------------------------------------------
+//
+// The sized helpers (read8 to write32) carry every fetch and operand of the
+// cores, so they first look in a small direct-mapped cache of 256-byte pages
+// kept in the record: a page is cached only when one RAM, ROM or alias
+// segment serves all of it under the table-order rule (it lies wholly inside
+// that segment and no earlier segment touches the page). Everything else (I/O,
+// unmapped addresses, pages shared by segments, an access that crosses a page
+// boundary) takes the full search, which fills the cache on the way. A
+// 16-bit address space fits the cache whole.
+//
+// Contract: vpAddSegment and vpAddAliasSegment empty the cache. Code that
+// changes the segment table or a segment's start, size, kind or buffer in any
+// other way calls vpMemoryMapChanged before the next access.
+constexpr int vpPageShift = 8;
+constexpr int vpPageCacheEntries = 256;
+
+struct vpPageEntry {
+    uint64_t tag;     // page number + 1; 0 marks an empty entry (a zeroed record has none)
+    uintptr_t offset; // host address of a target byte of the page minus the target address
+};
+
+struct vpPageCache {
+    vpPageEntry entries[vpPageCacheEntries];
+    uint8_t kinds[vpPageCacheEntries]; // the serving segment's kind (the access's status)
+};
+
 // ---- the board record ----------------------------------------------------------
 
 struct tag_vPlatform {
@@ -184,6 +211,16 @@ struct tag_vPlatform {
     vpSyntaxOp IsValidMnemonic;
     vpSyntaxOp IsValidRegister;
     vpCommentOp IsCommentChar;
+
+    // Optional gate of the pre- and post-instruction operations: a board whose
+    // two operations only move bytes between its chips and linked device
+    // windows (and do nothing while none is linked) points this at a count
+    // that is 0 while no device is linked; vpStepPlatform then skips both
+    // calls while it reads 0. Null (the default): both always run.
+    const int32_t* device_links;
+
+    // The memory access cache (see the sized helpers below); zeroed is empty.
+    vpPageCache page_cache;
 };
 
 // The CPU block's header of any record.
@@ -263,68 +300,155 @@ int32_t vpBlock(vPlatform* record, uint64_t address, uint32_t length, uint8_t* b
 int32_t vpBlockRead(vPlatform* record, uint32_t address, uint32_t length, uint8_t* buffer);
 int32_t vpBlockWrite(vPlatform* record, uint32_t address, uint32_t length, uint8_t* buffer);
 int32_t vpMemAccess(vPlatform* record, vpMemRequest* request);
-uint8_t read16(vPlatform* record, uint64_t address, uint16_t* value);
-uint8_t read32(vPlatform* record, uint64_t address, uint32_t* value);
-uint8_t write16(vPlatform* record, uint64_t address, uint16_t value);
-uint8_t write32(vPlatform* record, uint64_t address, uint32_t value);
 vpMemorySegment* vpMemoryType(vPlatform* record, uint64_t address);
 
-// The byte accesses carry every fetch and operand of the 8-bit cores, so they
-// are inline and search the map themselves instead of building a block
-// request; the rule is vpBlock's: the first segment in table order that holds
-// the byte serves it, an I/O segment through the board's read or write slot
-// (with the I/O break), a refusing segment ends a write. The result is the
-// serving segment's kind, or 0x20 with the value 0xFF when none serves.
-inline uint8_t read8(vPlatform* record, uint64_t address, uint8_t* value)
+// Empties the record's memory access cache; see vpPageCache for when.
+void vpMemoryMapChanged(vPlatform* record);
+
+// The full rules of the sized helpers: vpBlock's search, the first segment in
+// table order that holds the whole access serves it, an I/O segment through
+// the board's read or write slot (with the I/O break), a refusing segment ends
+// a write. The result is the serving segment's kind, or 0x20 with all ones
+// (0xFF, 0xFFFF, 0xFFFFFFFF) when none serves. Each fills the cache entry of
+// the page it searched when that page qualifies. Called by the inline helpers
+// below on a cache miss; the record is never null.
+uint8_t vpRead8Search(vPlatform* record, uint64_t address, uint8_t* value);
+uint8_t vpWrite8Search(vPlatform* record, uint64_t address, uint8_t value);
+uint8_t vpReadSearch(vPlatform* record, uint64_t address, uint32_t size, uint32_t* value);
+uint8_t vpWriteSearch(vPlatform* record, uint64_t address, uint32_t size, uint32_t value);
+
+#if defined(__GNUC__)
+#define VP_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define VP_ALWAYS_INLINE inline
+#endif
+
+namespace vp_detail {
+
+// The cache entry that serves the whole access of size bytes at the address,
+// or null.
+VP_ALWAYS_INLINE const vpPageEntry* cachedPage(vPlatform* record, uint64_t address, uint32_t size, uint8_t* kind)
 {
-    if (record) {
-        for (vpMemorySegment* segment : record->segments) {
-            if (!segment)
-                break;
-            const uint64_t offset = address - segment->start;
-            if (address < segment->start || offset >= segment->size)
-                continue;
-            if (segment->kind & vpSegmentIO) {
-                if (record->break_on_io)
-                    record->break_hit = 1;
-                uint8_t byte = 0xFF; // what an address no chip decodes reads
-                if (record->read)
-                    record->read(record, address, 1, &byte);
-                *value = byte;
-            } else {
-                *value = segment->buffer[offset];
-            }
-            return static_cast<uint8_t>(segment->kind);
-        }
-    }
-    *value = 0xFF;
-    return vpStatusUnmapped;
+    const uint64_t page = address >> vpPageShift;
+    if (((address + size - 1) >> vpPageShift) != page)
+        return nullptr;
+    const uint32_t slot = static_cast<uint32_t>(page) & (vpPageCacheEntries - 1);
+    const vpPageEntry* entry = &record->page_cache.entries[slot];
+    if (entry->tag != page + 1)
+        return nullptr;
+    *kind = record->page_cache.kinds[slot];
+    return entry;
 }
 
-inline uint8_t write8(vPlatform* record, uint64_t address, uint8_t value)
+VP_ALWAYS_INLINE uint8_t* hostByte(const vpPageEntry* entry, uint64_t address)
+{
+    return reinterpret_cast<uint8_t*>(entry->offset + static_cast<uintptr_t>(address));
+}
+
+} // namespace vp_detail
+
+VP_ALWAYS_INLINE uint8_t read8(vPlatform* record, uint64_t address, uint8_t* value)
+{
+    if (!record) {
+        *value = 0xFF;
+        return vpStatusUnmapped;
+    }
+    const uint64_t page = address >> vpPageShift;
+    const uint32_t slot = static_cast<uint32_t>(page) & (vpPageCacheEntries - 1);
+    const vpPageEntry& entry = record->page_cache.entries[slot];
+    if (entry.tag == page + 1) {
+        *value = *vp_detail::hostByte(&entry, address);
+        return record->page_cache.kinds[slot];
+    }
+    return vpRead8Search(record, address, value);
+}
+
+VP_ALWAYS_INLINE uint8_t write8(vPlatform* record, uint64_t address, uint8_t value)
 {
     if (!record)
         return vpStatusUnmapped;
-    for (vpMemorySegment* segment : record->segments) {
-        if (!segment)
-            break;
-        const uint64_t offset = address - segment->start;
-        if (address < segment->start || offset >= segment->size)
-            continue;
-        if (segment->kind & vpSegmentIO) {
-            if (record->break_on_io)
-                record->break_hit = 1;
-            if (record->write)
-                record->write(record, address, 1, &value);
-        } else if (segment->kind & vpSegmentWritable) {
-            segment->buffer[offset] = value;
-        } else {
-            return vpStatusUnmapped;
-        }
-        return static_cast<uint8_t>(segment->kind);
+    const uint64_t page = address >> vpPageShift;
+    const uint32_t slot = static_cast<uint32_t>(page) & (vpPageCacheEntries - 1);
+    const vpPageEntry& entry = record->page_cache.entries[slot];
+    const uint8_t kind = record->page_cache.kinds[slot];
+    if (entry.tag == page + 1 && (kind & vpSegmentWritable)) {
+        *vp_detail::hostByte(&entry, address) = value;
+        return kind;
     }
-    return vpStatusUnmapped;
+    return vpWrite8Search(record, address, value);
 }
+
+VP_ALWAYS_INLINE uint8_t read16(vPlatform* record, uint64_t address, uint16_t* value)
+{
+    if (!record) {
+        *value = 0xFFFF;
+        return vpStatusUnmapped;
+    }
+    uint8_t kind;
+    if (const vpPageEntry* entry = vp_detail::cachedPage(record, address, 2, &kind)) {
+        const uint8_t* p = vp_detail::hostByte(entry, address);
+        *value = record->big_endian ? static_cast<uint16_t>(p[0] << 8 | p[1]) : static_cast<uint16_t>(p[1] << 8 | p[0]);
+        return kind;
+    }
+    uint32_t wide;
+    const uint8_t status = vpReadSearch(record, address, 2, &wide);
+    *value = static_cast<uint16_t>(wide);
+    return status;
+}
+
+VP_ALWAYS_INLINE uint8_t read32(vPlatform* record, uint64_t address, uint32_t* value)
+{
+    if (!record) {
+        *value = 0xFFFFFFFFu;
+        return vpStatusUnmapped;
+    }
+    uint8_t kind;
+    if (const vpPageEntry* entry = vp_detail::cachedPage(record, address, 4, &kind)) {
+        const uint8_t* p = vp_detail::hostByte(entry, address);
+        if (record->big_endian)
+            *value = static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+                     static_cast<uint32_t>(p[2]) << 8 | p[3];
+        else
+            *value = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[2]) << 16 |
+                     static_cast<uint32_t>(p[1]) << 8 | p[0];
+        return kind;
+    }
+    return vpReadSearch(record, address, 4, value);
+}
+
+VP_ALWAYS_INLINE uint8_t write16(vPlatform* record, uint64_t address, uint16_t value)
+{
+    if (!record)
+        return vpStatusUnmapped;
+    uint8_t kind;
+    const vpPageEntry* entry = vp_detail::cachedPage(record, address, 2, &kind);
+    if (entry && (kind & vpSegmentWritable)) {
+        uint8_t* p = vp_detail::hostByte(entry, address);
+        const int high = record->big_endian ? 0 : 1;
+        p[high] = static_cast<uint8_t>(value >> 8);
+        p[1 - high] = static_cast<uint8_t>(value);
+        return kind;
+    }
+    return vpWriteSearch(record, address, 2, value);
+}
+
+VP_ALWAYS_INLINE uint8_t write32(vPlatform* record, uint64_t address, uint32_t value)
+{
+    if (!record)
+        return vpStatusUnmapped;
+    uint8_t kind;
+    const vpPageEntry* entry = vp_detail::cachedPage(record, address, 4, &kind);
+    if (entry && (kind & vpSegmentWritable)) {
+        uint8_t* p = vp_detail::hostByte(entry, address);
+        for (int i = 0; i < 4; ++i) {
+            const int shift = record->big_endian ? 8 * (3 - i) : 8 * i;
+            p[i] = static_cast<uint8_t>(value >> shift);
+        }
+        return kind;
+    }
+    return vpWriteSearch(record, address, 4, value);
+}
+
 
 // ---- one simulation step ----------------------------------------------------------
 
@@ -332,12 +456,20 @@ inline uint8_t write8(vPlatform* record, uint64_t address, uint8_t value)
 // the device windows. Returns the execute operation's result (the instruction's
 // length; 0 when the core cannot go on). The run loop and single step of the
 // server and the tests all step a board through this.
+//
+// A board that sets device_links has both device operations skipped while no
+// device is linked (one test for the two, vpDeviceMovesNeeded, which other
+// run loops use as well), so a run with no device window costs the execute
+// operation alone.
+inline bool vpDeviceMovesNeeded(const vPlatform* record) { return !record->device_links || *record->device_links; }
+
 inline int32_t vpStepPlatform(vPlatform* record)
 {
-    if (record->preinstruction)
+    const bool moves = vpDeviceMovesNeeded(record);
+    if (moves && record->preinstruction)
         record->preinstruction(record);
     int32_t length = record->Instruction(record);
-    if (record->postinstruction)
+    if (moves && record->postinstruction)
         record->postinstruction(record);
     return length;
 }

@@ -163,6 +163,7 @@ void doWriteRegister(const char* text)
         reply("E11");
         return;
     }
+    value = registerValueFromWire(value, std::strspn(std::strchr(text, '=') + 1, "0123456789abcdefABCDEF"));
     reportGdbPrintf("Write register %d=0x%llX\n", static_cast<int>(number), value);
     registerBufferSize = 0;
     reply(writeReg(number, value) ? "OK" : "E01");

@@ -3,46 +3,75 @@
 #include "server_trace.h"
 
 #include <wx/intl.h>
-#include <wx/socket.h>
 #include <wx/textctrl.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cstring>
 
-GdbInOutWx::GdbInOutWx(wxSocketBase* s, wxTextCtrl* log) : socket(s), logCtrl(log) { setOpen(true); }
+GdbInOutWx::GdbInOutWx(int s, wxTextCtrl* log) : socket(s), logCtrl(log) { setOpen(true); }
 
 GdbInOutWx::~GdbInOutWx() { finish(); }
 
 int32_t GdbInOutWx::getData(uint8_t* buffer, int32_t size)
 {
-    std::memset(buffer, 0, static_cast<size_t>(size));
-    socket->Read(buffer, static_cast<wxUint32>(size));
-    wxUint32 count = socket->LastReadCount();
-    return count ? static_cast<int32_t>(count) : -2;
+    if (onRead)
+        onRead();
+    if (drained || gone)
+        return -2;
+    ssize_t count;
+    do {
+        count = ::recv(socket, buffer, static_cast<size_t>(size), 0);
+    } while (count < 0 && errno == EINTR);
+    if (count > 0) {
+        drained = count < size;
+        return static_cast<int32_t>(count);
+    }
+    if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+        gone = true; // the window drops the connection when the batch is over
+    drained = true;
+    return -2;
 }
 
 void GdbInOutWx::writeBuffer(const char* data, int32_t size)
 {
     int32_t sent = 0;
-    while (sent < size) {
-        socket->Write(data + sent, static_cast<wxUint32>(size - sent));
-        wxUint32 count = socket->LastWriteCount();
-        if (count == 0) {
-            // The socket does not wait by itself; a full send buffer is
-            // waited out, any other error ends the reply.
-            if (!socket->Error() || socket->LastError() != wxSOCKET_WOULDBLOCK || !socket->IsConnected())
-                return;
-            socket->WaitForWrite(1);
+    while (sent < size && !gone) {
+        const ssize_t count = ::send(socket, data + sent, static_cast<size_t>(size - sent), MSG_NOSIGNAL);
+        if (count > 0) {
+            sent += static_cast<int32_t>(count);
+            continue;
         }
-        sent += static_cast<int32_t>(count);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A full send buffer is waited out; any other error ends the reply.
+            pollfd waiting{socket, POLLOUT, 0};
+            ::poll(&waiting, 1, 1000);
+            continue;
+        }
+        gone = true;
     }
 }
 
-void GdbInOutWx::finish()
+bool GdbInOutWx::discardInput()
 {
-    if (open())
-        socket->SetFlags(wxSOCKET_WAITALL);
-    GdbInOut::finish();
+    char bytes[256];
+    for (;;) {
+        const ssize_t count = ::recv(socket, bytes, sizeof bytes, 0);
+        if (count > 0)
+            continue;
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            gone = true;
+        return gone;
+    }
 }
+
+void GdbInOutWx::finish() { GdbInOut::finish(); }
 
 GdbPacket* GdbInOutWx::getGdbPacket()
 {

@@ -87,6 +87,18 @@ int32_t writeReg(uint32_t number, uint64_t value)
     return 1;
 }
 
+uint64_t registerValueFromWire(uint64_t value, size_t digits)
+{
+    vPlatform* record;
+    const GdbRegisterLayout* layout = currentLayout(&record);
+    if (!layout || record->big_endian || digits != static_cast<size_t>(2 * layout->width))
+        return value;
+    uint64_t swapped = 0;
+    for (int32_t i = 0; i < layout->width; ++i)
+        swapped = swapped << 8 | ((value >> (8 * i)) & 0xFF);
+    return swapped;
+}
+
 int32_t readRegs()
 {
     registerBufferSize = 0;

@@ -3,6 +3,7 @@
 // register on the wire, and the program-counter helpers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct GdbRegisterLayout {
@@ -27,6 +28,10 @@ int32_t readReg(uint32_t number, uint8_t* out);
 // Writes a board register; a number the board does not accept changes nothing.
 // Returns 1 when the number was accepted.
 int32_t writeReg(uint32_t number, uint64_t value);
+// The value of a 'P' packet with the given count of hex digits: written
+// with exactly the register's width it is in the target's byte order, as
+// GDB clients send it; a shorter value is a plain number.
+uint64_t registerValueFromWire(uint64_t value, size_t digits);
 // Reads the whole register block of the selected board into registerBuffer.
 // 0, or -1 without a board of a known type.
 int32_t readRegs();

@@ -123,13 +123,17 @@ void pollSimulator()
         return;
     {
         ExecutionScope scope;
+        // Neither the goto address nor the breakpoint table changes while a
+        // slice runs (packets wait for it), so with both empty the slice
+        // leaves their checks out: one test per instruction instead of two.
+        const bool watchStops = record->goto_address != 0 || vpBreakpointsUsed != 0;
         for (int count = 0;;) {
             if (gdbTargetStatus == gdbTargetHalted) {
                 gdbHost().stopSimulatorTimer();
                 record->run_state = 0;
                 break;
             }
-            if (record->goto_address) {
+            if (watchStops && record->goto_address) {
                 uint64_t pc = 0;
                 vpReadPC(&pc);
                 if (record->goto_address == pc) {
@@ -139,21 +143,22 @@ void pollSimulator()
                     break;
                 }
             }
-            if (!record->ignore_breaks && atMemoryBreakpoint()) {
+            if (watchStops && !record->ignore_breaks && atMemoryBreakpoint()) {
                 stopRun(record, gdbTargetHalted);
                 runState = gdbRunStopped;
                 reportGdbPrintf("Target hit break @PC=%X\n", currentPC());
                 break;
             }
             record->break_hit = 0;
-            if (record->preinstruction)
+            const bool moves = vpDeviceMovesNeeded(record);
+            if (moves && record->preinstruction)
                 record->preinstruction(record);
             if (!record->Instruction(record)) {
                 stopRun(record, gdbTargetNotRunning);
                 SimMessage("Premature: Unpredicted behaviour", "Vantor");
                 break;
             }
-            if (record->postinstruction)
+            if (moves && record->postinstruction)
                 record->postinstruction(record);
             record->cycle_sum += record->cycles;
             if (!record->ignore_breaks && record->break_hit) {

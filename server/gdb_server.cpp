@@ -190,3 +190,5 @@ void gdbServerSimulatorTimer()
 }
 
 int32_t gdbServerTargetStatus() { return targetStatus; }
+
+bool gdbServerBusy() { return busy(); }

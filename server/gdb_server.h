@@ -37,6 +37,11 @@ bool gdbServerDropConnection(GdbInOut* connection);
 void gdbServerPollTimer();      // pollTarget
 void gdbServerSimulatorTimer(); // pollSimulator
 
+// True while a batch of input, a step or a run slice is being executed (a
+// nested event loop, such as a message box's, runs inside one): input that
+// arrives now is kept by gdbServerInput and executed afterwards.
+bool gdbServerBusy();
+
 // The target status the last poll saw (0 none, 1 running, 2 halted), for the
 // status bar.
 int32_t gdbServerTargetStatus();

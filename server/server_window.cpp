@@ -14,6 +14,8 @@
 #include "vudaz_cyclecounter.h"
 #include "vudaz_pictures.h"
 
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
 #include <wx/icon.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -22,8 +24,19 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+#if defined(__WXGTK__) && defined(VANTOR_GLIB_WATCH)
+#include <glib-unix.h>
+#include <glib.h>
+#endif
 
 namespace {
 
@@ -37,6 +50,69 @@ const char* const loopbackName = "localhost";
 } // namespace
 
 VudazCyclecounter* Cyclecounter;
+
+// Watches one socket descriptor on the GUI loop and calls the window when it
+// is readable, has hung up or failed (the reader then finds out which).
+// Under GTK the watch is a GLib source that may recurse: a source that may
+// not is taken off the loop's poll set and put back around every dispatch,
+// and each of those wakes the loop with an extra system call before the
+// request is even read. The window guards against a nested call itself.
+class SocketWatch {
+public:
+    explicit SocketWatch(std::function<void()> ready) : ready(std::move(ready)) {}
+    ~SocketWatch() { stop(); }
+    SocketWatch(const SocketWatch&) = delete;
+    SocketWatch& operator=(const SocketWatch&) = delete;
+
+    void start(int fd)
+    {
+        stop();
+#if defined(__WXGTK__) && defined(VANTOR_GLIB_WATCH)
+        source = g_unix_fd_source_new(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR));
+        g_source_set_callback(source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&SocketWatch::onReady)),
+                              this, nullptr);
+        g_source_set_can_recurse(source, TRUE);
+        g_source_attach(source, nullptr); // the toolkit's loop runs the default context
+#else
+        source = wxEventLoopBase::AddSourceForFD(fd, &handler, wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+#endif
+    }
+
+    void stop()
+    {
+        if (!source)
+            return;
+#if defined(__WXGTK__) && defined(VANTOR_GLIB_WATCH)
+        g_source_destroy(source);
+        g_source_unref(source);
+#else
+        delete source;
+#endif
+        source = nullptr;
+    }
+
+    bool watching() const { return source != nullptr; }
+
+private:
+    std::function<void()> ready;
+#if defined(__WXGTK__) && defined(VANTOR_GLIB_WATCH)
+    static gboolean onReady(gint, GIOCondition, gpointer self)
+    {
+        static_cast<SocketWatch*>(self)->ready();
+        return G_SOURCE_CONTINUE;
+    }
+    GSource* source = nullptr;
+#else
+    struct Handler : wxEventLoopSourceHandler {
+        explicit Handler(SocketWatch* w) : watch(w) {}
+        void OnReadWaiting() override { watch->ready(); }
+        void OnWriteWaiting() override {}
+        void OnExceptionWaiting() override { watch->ready(); }
+        SocketWatch* watch;
+    } handler{this};
+    wxEventLoopSource* source = nullptr;
+#endif
+};
 
 GdbServerWindow* GetServerWindow() { return meServerWindow; }
 
@@ -124,8 +200,6 @@ wxBEGIN_EVENT_TABLE(GdbServerWindow, wxFrame)
     EVT_UPDATE_UI(ID_LOG_OFF, GdbServerWindow::OnUpdateLogMenu)
     EVT_MENU(ID_RESTART_TARGET, GdbServerWindow::OnRestartTarget)
     EVT_MENU(ID_SHOW_CYCLES, GdbServerWindow::OnShowCycles)
-    EVT_SOCKET(ID_SERVER_SOCKET, GdbServerWindow::OnServerEvent)
-    EVT_SOCKET(ID_CLIENT_SOCKET, GdbServerWindow::OnSocketEvent)
     EVT_TIMER(ID_POLL_TIMER, GdbServerWindow::OnTimer)
     EVT_TIMER(ID_SIMULATOR_TIMER, GdbServerWindow::OnSimulatorTimer)
     EVT_CLOSE(GdbServerWindow::OnCloseWindow)
@@ -138,6 +212,8 @@ GdbServerWindow::GdbServerWindow()
 {
     meServerWindow = this;
     host = std::make_unique<GdbServerHost>(this);
+    serverWatch = std::make_unique<SocketWatch>([this] { OnServerEvent(); });
+    clientWatch = std::make_unique<SocketWatch>([this] { OnSocketEvent(); });
     gdbServerAttach(host.get());
 
     auto* serverMenu = new wxMenu;
@@ -206,10 +282,13 @@ GdbServerWindow::GdbServerWindow()
 
 GdbServerWindow::~GdbServerWindow()
 {
+    serverWatch->stop();
     delete serverSocket;
     serverSocket = nullptr;
-    delete clientSocket;
-    clientSocket = nullptr;
+    clientWatch->stop();
+    if (clientSocket >= 0)
+        ::close(clientSocket);
+    clientSocket = -1;
     delete pollTimer;
     pollTimer = nullptr;
     delete simulatorTimer;
@@ -262,9 +341,10 @@ void GdbServerWindow::createServer()
         appendLog(wxString::Format(_("Listening on the loopback address %s only.\n"), bound.IPAddress()));
         appendLog(_("Connection to simulator ready.\n"));
     }
-    serverSocket->SetEventHandler(*this, ID_SERVER_SOCKET);
-    serverSocket->SetNotify(wxSOCKET_CONNECTION_FLAG);
-    serverSocket->Notify(true);
+    // The toolkit's socket only listens; connections are taken from its
+    // descriptor by the window's own watch.
+    serverSocket->Notify(false);
+    serverWatch->start(static_cast<int>(serverSocket->GetSocket()));
     serverState = 1;
     UpdateStatusBar();
 }
@@ -274,6 +354,7 @@ void GdbServerWindow::closeServer()
     dropConnection();
     serverAddress.clear();
     clientAddress.clear();
+    serverWatch->stop();
     if (serverSocket) {
         appendLog(_("Stopping Server\n"));
         serverSocket->Destroy();
@@ -283,38 +364,42 @@ void GdbServerWindow::closeServer()
     UpdateStatusBar();
 }
 
-void GdbServerWindow::OnServerEvent(wxSocketEvent& event)
+void GdbServerWindow::OnServerEvent()
 {
-    if (event.GetSocketEvent() != wxSOCKET_CONNECTION) {
-        appendLog(_("Unexpected event on Server\n"));
+    if (!serverSocket)
         return;
-    }
-    if (clientSocket) {
+    sockaddr_in peer{};
+    socklen_t peerLength = sizeof peer;
+    const int socket = ::accept4(static_cast<int>(serverSocket->GetSocket()), reinterpret_cast<sockaddr*>(&peer),
+                                 &peerLength, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (socket < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED))
+        return; // the client gave up before it was taken
+    if (clientSocket >= 0) {
         appendLog(_("Client connection while busy - rejected\n"));
-        if (wxSocketBase* rejected = serverSocket->Accept(false))
-            rejected->Destroy();
+        if (socket >= 0)
+            ::close(socket);
         return;
     }
-    wxSocketBase* socket = serverSocket->Accept(false);
-    if (!socket) {
+    if (socket < 0) {
         appendLog(_("Error: couldn't accept a new connection\n"));
         return;
     }
     clientSocket = socket;
     // Replies are small writes; without this each waits for a delayed ack.
     int noDelay = 1;
-    clientSocket->SetOption(IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
-    wxIPV4address peer;
-    if (clientSocket->GetPeer(peer)) {
-        clientAddress = getAddr(peer);
+    ::setsockopt(clientSocket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    char dotted[INET_ADDRSTRLEN];
+    if (peer.sin_family == AF_INET && ::inet_ntop(AF_INET, &peer.sin_addr, dotted, sizeof dotted)) {
+        wxIPV4address address;
+        address.Hostname(dotted);
+        address.Service(ntohs(peer.sin_port));
+        clientAddress = getAddr(address);
         appendLog(_("\n=====================================\nNew client connection from ") + clientAddress +
                   _(" accepted\n"));
     } else {
         appendLog(_("New connection from unknown client accepted.\n"));
     }
-    clientSocket->SetEventHandler(*this, ID_CLIENT_SOCKET);
-    clientSocket->SetNotify(wxSOCKET_INPUT_FLAG | wxSOCKET_LOST_FLAG);
-    clientSocket->Notify(true);
+    clientWatch->start(clientSocket);
     dropPending = false;
     gdbSetDropPending(false);
     newConnection = true;
@@ -323,39 +408,54 @@ void GdbServerWindow::OnServerEvent(wxSocketEvent& event)
     UpdateStatusBar();
 }
 
-void GdbServerWindow::OnSocketEvent(wxSocketEvent& event)
+void GdbServerWindow::OnSocketEvent()
 {
-    if (event.GetSocket() != clientSocket) {
-        appendLog(_("Event from unknown socket\n"));
+    if (clientSocket < 0)
         return;
-    }
-    switch (event.GetSocketEvent()) {
-    case wxSOCKET_LOST:
-        serverState = 1;
-        dropConnection();
-        UpdateStatusBar();
-        return;
-    case wxSOCKET_INPUT:
-        break;
-    default:
-        appendLog(_("Unexpected event on socket!\n"));
-        UpdateStatusBar();
-        return;
-    }
-    clientSocket->SetNotify(wxSOCKET_LOST_FLAG);
     if (newConnection) {
         newConnection = false;
         connection = new GdbInOutWx(clientSocket, logText);
+        connection->onRead = [this] { watchClient(); };
+    }
+    connection->inputReady();
+    if (!connection->open()) {
+        // The conversation is over (a kill): what still comes is the
+        // client's last acknowledgement; its close ends the connection.
+        if (connection->discardInput()) {
+            // Off until the drop (which waits for a step in progress), so a
+            // nested loop meanwhile does not spin on the closed socket.
+            clientWatch->stop();
+            serverState = 1;
+            dropConnection();
+        }
+        return;
+    }
+    if (gdbServerBusy()) {
+        // Inside a step, a slice or a batch (a message box's loop): the core
+        // keeps the input for afterwards; the watch stays off until it reads
+        // it, so the loop does not spin on the waiting bytes meanwhile.
+        clientWatch->stop();
+        gdbServerInput(connection);
+        return;
     }
     gdbServerInput(connection);
-    if (clientSocket)
-        clientSocket->SetNotify(wxSOCKET_INPUT_FLAG | wxSOCKET_LOST_FLAG);
+    if (connection && connection->peerGone()) {
+        clientWatch->stop();
+        serverState = 1;
+        dropConnection();
+    }
     UpdateStatusBar();
+}
+
+void GdbServerWindow::watchClient()
+{
+    if (clientSocket >= 0 && !clientWatch->watching())
+        clientWatch->start(clientSocket);
 }
 
 void GdbServerWindow::dropConnection()
 {
-    if (connection || clientSocket) {
+    if (connection || clientSocket >= 0) {
         // Inside a step or slice the core finishes it first and asks again.
         if (!gdbServerDropConnection(connection))
             return;
@@ -368,10 +468,10 @@ void GdbServerWindow::dropConnection()
     }
     if (pollTimer)
         pollTimer->Stop();
-    if (clientSocket) {
-        clientSocket->Notify(false);
-        clientSocket->Destroy();
-        clientSocket = nullptr;
+    if (clientSocket >= 0) {
+        clientWatch->stop();
+        ::close(clientSocket);
+        clientSocket = -1;
         appendLog(_("\n=====================\nDropped connection\n"));
     }
     newConnection = false;
@@ -391,7 +491,7 @@ bool GdbServerWindow::confirmDropConnection()
 
 void GdbServerWindow::OnDropConnection(wxCommandEvent&)
 {
-    if (clientSocket && confirmDropConnection())
+    if (clientSocket >= 0 && confirmDropConnection())
         dropConnection();
 }
 
@@ -525,6 +625,11 @@ void GdbServerWindow::UpdateStatusBar()
         field1 += clientAddress;
     const char* target = targetStatusText(targetStatus);
     wxString field2 = *target ? wxGetTranslation(target) : wxString();
+    if (statusShown && field1 == shownStatus[0] && field2 == shownStatus[1])
+        return; // called after every request; an unchanged bar is not drawn again
+    statusShown = true;
+    shownStatus[0] = field1;
+    shownStatus[1] = field2;
     SetStatusText(field1, 1);
     SetStatusText(field2, 2);
     serverTrace("status", field1 + "|" + field2);

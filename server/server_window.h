@@ -15,6 +15,7 @@
 
 class GdbInOutWx;
 class GdbServerHost;
+class SocketWatch;
 class VudazCyclecounter;
 class wxMenu;
 class wxMenuBar;
@@ -53,8 +54,10 @@ public:
     void createServer();
     void closeServer();
     wxString getAddr(const wxIPV4address& address);
-    void OnServerEvent(wxSocketEvent& event);
-    void OnSocketEvent(wxSocketEvent& event);
+    // The listening socket has a connection waiting (or reported an error).
+    void OnServerEvent();
+    // The client's socket has input, or the client has gone.
+    void OnSocketEvent();
     void dropConnection();
     bool confirmDropConnection();
     void OnDropConnection(wxCommandEvent& event);
@@ -114,7 +117,7 @@ public:
     wxString serverAddress;
     wxString clientAddress;
     wxSocketServer* serverSocket = nullptr;
-    wxSocketBase* clientSocket = nullptr;
+    int clientSocket = -1; // the client's socket descriptor, -1 for none
     int loggingLevel = 3;
     int targetStatus = 0;
     GdbInOutWx* connection = nullptr;
@@ -123,7 +126,18 @@ public:
     bool newConnection = false;
 
 private:
+    // Puts the watch of the client's socket back after the core has taken
+    // input that arrived while it was busy.
+    void watchClient();
+
     std::unique_ptr<GdbServerHost> host;
+    // Both sockets are watched on the GUI loop directly and the watches stay
+    // on for the whole connection: a request then costs the loop's poll, one
+    // recv and one send, and nothing is queued between input and reply.
+    std::unique_ptr<SocketWatch> serverWatch, clientWatch;
+    // What the status bar shows, so an unchanged status is not set again.
+    wxString shownStatus[2];
+    bool statusShown = false;
 
     wxDECLARE_EVENT_TABLE();
 };

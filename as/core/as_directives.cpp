@@ -5,6 +5,8 @@
 #include "vedavov.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 int32_t entry_is_defined = 0, entryLC = 0, default_entry_seen = 0, defaultentryLC = 0;
 std::string startSymbol = "start";
@@ -16,14 +18,98 @@ namespace {
 
 bool lineEnd(char c) { return c == '\n' || c == '\r' || c == 0; }
 
+// Directive names match without regard to case, and a slash and a backslash count as
+// the same character.
+inline unsigned char foldName(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<unsigned char>(c + ('a' - 'A'));
+    return c == '\\' ? '/' : c;
+}
+
+// A word ends at its first blank or control byte, as namecomparei reads it.
+inline bool endsWord(char c) { return static_cast<signed char>(c) <= 0x20; }
+
+// Every line's first word is looked up in up to three directive tables
+// before the mnemonics, so each table gets a hash index of its folded names.
+// A name is found as a scan in table order would find it: the first row of a
+// name wins. A table with a name the index cannot hold (a blank inside) is
+// scanned instead.
+class DirectiveIndex {
+public:
+    explicit DirectiveIndex(const PseudoRow* rows) : table(rows)
+    {
+        size_t count = 0;
+        for (const PseudoRow* r = rows; r->name; ++r, ++count)
+            for (const char* c = r->name; *c; ++c)
+                scan = scan || endsWord(*c);
+        size_t size = 8;
+        while (size < 4 * count)
+            size *= 2;
+        slots.assign(size, nullptr);
+        mask = static_cast<uint32_t>(size - 1);
+        for (const PseudoRow* r = rows; r->name; ++r) {
+            uint32_t slot = hash(r->name, std::strlen(r->name)) & mask;
+            while (slots[slot] && !sameName(slots[slot]->name, r->name, std::strlen(r->name)))
+                slot = (slot + 1) & mask;
+            if (!slots[slot])
+                slots[slot] = r; // a later row of the same name never wins
+        }
+    }
+
+    const PseudoRow* find(const char* word) const
+    {
+        if (scan) {
+            for (const PseudoRow* r = table; r->name; ++r)
+                if (namecomparei(word, r->name))
+                    return r;
+            return nullptr;
+        }
+        size_t length = 0;
+        while (!endsWord(word[length]))
+            ++length;
+        for (uint32_t slot = hash(word, length) & mask; slots[slot]; slot = (slot + 1) & mask)
+            if (sameName(slots[slot]->name, word, length))
+                return slots[slot];
+        return nullptr;
+    }
+
+    const PseudoRow* const table;
+
+private:
+    static uint32_t hash(const char* text, size_t length)
+    {
+        uint32_t h = 2166136261u;
+        for (size_t i = 0; i < length; ++i)
+            h = (h ^ foldName(static_cast<unsigned char>(text[i]))) * 16777619u;
+        return h;
+    }
+
+    // The row's name is the whole word of the given length.
+    static bool sameName(const char* name, const char* word, size_t length)
+    {
+        for (size_t i = 0; i < length; ++i)
+            if (!name[i] || foldName(static_cast<unsigned char>(name[i])) != foldName(static_cast<unsigned char>(word[i])))
+                return false;
+        return name[length] == '\0';
+    }
+
+    std::vector<const PseudoRow*> slots;
+    uint32_t mask = 0;
+    bool scan = false;
+};
+
 const PseudoRow* findRow(const PseudoRow* table, const char* word)
 {
     if (!table)
         return nullptr;
-    for (const PseudoRow* r = table; r->name; ++r)
-        if (namecomparei(word, r->name))
-            return r;
-    return nullptr;
+    // The tables are static; their indexes live as long as the program.
+    static std::vector<std::unique_ptr<DirectiveIndex>> indexes;
+    for (const auto& index : indexes)
+        if (index->table == table)
+            return index->find(word);
+    indexes.push_back(std::make_unique<DirectiveIndex>(table));
+    return indexes.back()->find(word);
 }
 
 // Data, string, storage and ORG lines define their own label at LC.

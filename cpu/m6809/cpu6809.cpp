@@ -8,16 +8,7 @@ char disass_ptr[textCapacity];
 int32_t disass_index;
 } // namespace m6809
 
-int32_t cpu6809_Instruction(vPlatform* record)
-{
-    Cpu6809& c = *cpu6809State(record);
-    if (record->ignore_breaks == 0 && record->goto_break && record->goto_address == c.pc) {
-        record->goto_break = 0;
-        record->break_hit = 1;
-        return 1;
-    }
-    return m6809::Instruction<true>(c, static_cast<uint32_t>(c.pc));
-}
+int32_t cpu6809_Instruction(vPlatform* record) { return cpu6809_Execute(record); }
 
 int32_t cpu6809_Decode(vPlatform* record, uint64_t address, char* text, int32_t size)
 {

@@ -76,9 +76,28 @@ enum : uint8_t {
 
 inline Cpu6809* cpu6809State(vPlatform* record) { return vpCpuState<Cpu6809>(record); }
 
+namespace m6809 {
+// The decoder (cpu6809_ops.cpp): one instruction at the address, executed
+// (X true) or disassembled; returns its length.
+template <bool X> int32_t Instruction(Cpu6809& c, uint32_t address);
+extern template int32_t Instruction<true>(Cpu6809&, uint32_t);
+} // namespace m6809
+
 // Execute: honours the goto break, runs one instruction. Returns its length
 // (never 0). A board wraps it in its own execute slot to tick its chips.
 int32_t cpu6809_Instruction(vPlatform* record);
+// The same, inline, for a board's execute slot: the step then costs one call
+// into the decoder instead of two.
+inline int32_t cpu6809_Execute(vPlatform* record)
+{
+    Cpu6809& c = *cpu6809State(record);
+    if (record->ignore_breaks == 0 && record->goto_break && record->goto_address == c.pc) {
+        record->goto_break = 0;
+        record->break_hit = 1;
+        return 1;
+    }
+    return m6809::Instruction<true>(c, static_cast<uint32_t>(c.pc));
+}
 // Disassemble slot: the text of the instruction at the address (at most
 // size - 1 characters, always terminated) and its length; the address
 // 0xFFFFFFFF returns the program counter plus the length of the instruction

@@ -64,7 +64,17 @@ template <bool X, class... Args> M6809_INLINE void textf(const char* format, Arg
 
 // ---- memory ----------------------------------------------------------------------
 
-inline vPlatform* board(Cpu6809& c) { return c.hdr.platform; }
+// The core runs only inside its board's record, so the memory helpers'
+// check for a missing record can go.
+inline vPlatform* board(Cpu6809& c)
+{
+    vPlatform* record = c.hdr.platform;
+#if defined(__GNUC__)
+    if (!record)
+        __builtin_unreachable();
+#endif
+    return record;
+}
 
 M6809_INLINE uint8_t readByte(Cpu6809& c, uint32_t address)
 {

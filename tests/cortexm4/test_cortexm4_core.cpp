@@ -333,12 +333,22 @@ TEST_F(Devices, DisplayServicesGoToAnLcdModule)
     apply("R0=103 R1=205");
     for (int i = 0; i < 4; ++i)
         step();
-    ASSERT_EQ(lcd->outputOffsets.size(), 4u);
-    EXPECT_EQ(lcd->outputOffsets[0], 0x30305);
-    EXPECT_EQ(lcd->outputOffsets[1], 0x40305);
-    EXPECT_EQ(lcd->outputOffsets[2], 0x20000);
-    EXPECT_EQ(lcd->outputOffsets[3], 0x10000);
-    EXPECT_EQ(lcd->outputs[0], 0u);
+    // The board also sends port E's two bytes to the display after every
+    // instruction (registers 0 and 1); the services are the offsets above.
+    std::vector<int32_t> services;
+    std::vector<uint32_t> values;
+    for (size_t i = 0; i < lcd->outputOffsets.size(); ++i) {
+        if (lcd->outputOffsets[i] >= 0x10000) {
+            services.push_back(lcd->outputOffsets[i]);
+            values.push_back(lcd->outputs[i]);
+        }
+    }
+    ASSERT_EQ(services.size(), 4u);
+    EXPECT_EQ(services[0], 0x30305);
+    EXPECT_EQ(services[1], 0x40305);
+    EXPECT_EQ(services[2], 0x20000);
+    EXPECT_EQ(services[3], 0x10000);
+    EXPECT_EQ(values[0], 0u);
     EXPECT_EQ(check("PC=20000108 R0=103 R1=205"), "");
 }
 

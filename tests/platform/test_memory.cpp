@@ -199,6 +199,131 @@ TEST(ByteAccess, InlineAccessesAnswerAsTheBlockSearch)
     }
 }
 
+// The word accesses take the page cache or the full search; either way they
+// must answer as one request through the block search: every width at every
+// address of a map of traps (overlaps, I/O under RAM, a segment that refuses
+// writes in front of RAM, an alias, pages shared by two segments, page
+// boundaries), in both byte orders, read back after a write.
+TEST(SizedAccess, WordAccessesAnswerAsTheBlockSearch)
+{
+    struct Board {
+        vPlatform* p = static_cast<vPlatform*>(std::calloc(1, sizeof(vPlatform)));
+        explicit Board(int bigEndian)
+        {
+            p->big_endian = bigEndian;
+            p->read = fake::ioRead;
+            p->write = fake::ioWrite;
+            vpAddSegment(p, vpSegmentRAM, 0x000, 0x180, "ram, half a page shared");
+            vpAddSegment(p, vpSegmentIO, 0x0C0, 0x100, "io under ram");
+            vpAddSegment(p, 0x01, 0x200, 0x100, "refuses writes");
+            vpMemorySegment* behind = vpAddSegment(p, vpSegmentRAM, 0x180, 0x280, "ram behind");
+            vpAddAliasSegment(p, 0x400, 0x100, "alias", behind);
+            vpAddSegment(p, vpSegmentROM, 0x500, 0x100, "rom");
+        }
+        ~Board() { vpFree_platform(p); }
+    };
+
+    std::ostringstream out;
+    for (int bigEndian = 0; bigEndian < 2; ++bigEndian) {
+        for (uint32_t width : {2u, 4u}) {
+            Board sized(bigEndian), block(bigEndian);
+            for (uint64_t address = 0; address < 0x620; ++address) {
+                const uint32_t value = static_cast<uint32_t>(address * 0x01030507u + width);
+                sized.p->break_on_io = block.p->break_on_io = 1;
+                sized.p->break_hit = block.p->break_hit = 0;
+
+                fake::ioReads = fake::ioWrites = 0;
+                uint32_t sizedValue = 0;
+                uint8_t sizedWrite, sizedRead;
+                if (width == 2) {
+                    sizedWrite = write16(sized.p, address, static_cast<uint16_t>(value));
+                    uint16_t h = 0;
+                    sizedRead = read16(sized.p, address, &h);
+                    sizedValue = h;
+                } else {
+                    sizedWrite = write32(sized.p, address, value);
+                    sizedRead = read32(sized.p, address, &sizedValue);
+                }
+                const int sizedIo = fake::ioReads * 100 + fake::ioWrites;
+
+                fake::ioReads = fake::ioWrites = 0;
+                uint8_t bytes[4];
+                for (uint32_t i = 0; i < width; ++i)
+                    bytes[i] = static_cast<uint8_t>(value >> (bigEndian ? 8 * (width - 1 - i) : 8 * i));
+                vpMemRequest write{vpMemWrite, static_cast<uint8_t>(bigEndian), 0, 1, width, address, bytes};
+                vpMemAccess(block.p, &write);
+                uint8_t back[4] = {};
+                vpMemRequest read{vpMemRead, static_cast<uint8_t>(bigEndian), 0, 1, width, address, back};
+                uint32_t blockValue = width == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+                if (vpMemAccess(block.p, &read)) {
+                    blockValue = 0;
+                    for (uint32_t i = 0; i < width; ++i)
+                        blockValue |= static_cast<uint32_t>(back[i]) << (bigEndian ? 8 * (width - 1 - i) : 8 * i);
+                }
+                const int blockIo = fake::ioReads * 100 + fake::ioWrites;
+                if (sizedIo != 0 || blockIo != 0) {
+                    // What the fake chip answers is its own; only the calls must agree.
+                    sizedValue = blockValue = 0;
+                }
+
+                if (sizedWrite != write.status || sizedRead != read.status || sizedValue != blockValue ||
+                    sized.p->break_hit != block.p->break_hit || sizedIo != blockIo)
+                    out << (bigEndian ? "big " : "little ") << width << " at " << std::hex << address << ": write "
+                        << int(sizedWrite) << "/" << int(write.status) << " read " << int(sizedRead) << "/"
+                        << int(read.status) << " value " << sizedValue << "/" << blockValue << std::dec << "\n";
+            }
+            for (int i = 0; i < 6; ++i) {
+                const vpMemorySegment* a = sized.p->segments[i];
+                const vpMemorySegment* b = block.p->segments[i];
+                if (a->buffer && !(a->kind & 0x80)) {
+                    EXPECT_EQ(std::memcmp(a->buffer, b->buffer, a->size), 0) << a->name;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(out.str().substr(0, 2000), "");
+}
+
+// The sized accesses remember pages; a map changed after accesses must be
+// seen at once: through vpAddSegment, and through a change made by hand
+// followed by vpMemoryMapChanged.
+TEST(SizedAccess, ChangesOfTheMapAfterAccessesTakeEffect)
+{
+    vPlatform* p = static_cast<vPlatform*>(std::calloc(1, sizeof(vPlatform)));
+    p->big_endian = 1;
+    vpMemorySegment* ram = vpAddSegment(p, vpSegmentRAM, 0x000, 0x200, "ram");
+    uint8_t b = 0;
+    EXPECT_EQ(write8(p, 0x10, 0xAA), vpSegmentRAM);
+    EXPECT_EQ(read8(p, 0x10, &b), vpSegmentRAM);
+    EXPECT_EQ(read8(p, 0x210, &b), vpStatusUnmapped);
+    EXPECT_EQ(b, 0xFF);
+
+    // A segment added later serves what was unmapped; an alias shows the bytes.
+    vpAddAliasSegment(p, 0x200, 0x100, "alias", ram);
+    EXPECT_EQ(read8(p, 0x210, &b), vpSegmentAlias);
+    EXPECT_EQ(b, 0xAA);
+
+    // The segment now refuses writes and moves: old pages no longer serve.
+    ram->kind = 0x01;
+    ram->start = 0x1000;
+    vpMemoryMapChanged(p);
+    EXPECT_EQ(write8(p, 0x1010, 0x55), vpStatusUnmapped);
+    EXPECT_EQ(read8(p, 0x1010, &b), 0x01);
+    EXPECT_EQ(b, 0xAA);
+    uint16_t h = 0;
+    EXPECT_EQ(read16(p, 0x10, &h), vpStatusUnmapped);
+    EXPECT_EQ(h, 0xFFFF);
+    EXPECT_EQ(read8(p, 0x210, &b), vpSegmentAlias); // the alias still serves its window
+
+    // The end of the map moves in front of the alias.
+    vpMemorySegment* alias = p->segments[1];
+    p->segments[1] = nullptr;
+    vpMemoryMapChanged(p);
+    EXPECT_EQ(read8(p, 0x210, &b), vpStatusUnmapped);
+    p->segments[1] = alias;
+    vpFree_platform(p);
+}
+
 TEST_F(Memory, MemoryTypeNeedsTheWhole16ByteRow)
 {
     EXPECT_EQ(vpMemoryType(be, 0x0), be->segments[0]);

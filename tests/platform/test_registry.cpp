@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 TEST(Registry, StartFillsSlotsInOrder)
@@ -89,6 +91,38 @@ TEST(Registry, AllocatedRecordIsZeroedAndCarriesTheCpuHeader)
     EXPECT_EQ(p->segments[3]->buffer, p->segments[2]->buffer);
     vpFree_platform(p);
     vpFree_platform(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+int preCalls, postCalls;
+
+// One step through vpStepPlatform: the device operations run unless the
+// board gates them on a link count that reads 0; the execute operation
+// always runs and its result comes back.
+TEST(Step, DeviceOperationsFollowTheBoardsGate)
+{
+    int32_t links = 0;
+    const struct {
+        const int32_t* gate;
+        int32_t links;
+        int calls; // of each device operation
+    } cases[] = {{nullptr, 0, 1}, {&links, 0, 0}, {&links, 1, 1}, {&links, 3, 1}};
+    for (const auto& c : cases) {
+        vPlatform* p = static_cast<vPlatform*>(std::calloc(1, sizeof(vPlatform)));
+        p->preinstruction = [](vPlatform*) { ++preCalls; };
+        p->postinstruction = [](vPlatform*) { ++postCalls; };
+        p->Instruction = [](vPlatform*) { return 2; };
+        p->device_links = c.gate;
+        links = c.links;
+        preCalls = postCalls = 0;
+        EXPECT_EQ(vpStepPlatform(p), 2);
+        EXPECT_EQ(preCalls, c.calls) << c.links << (c.gate ? " gated" : " ungated");
+        EXPECT_EQ(postCalls, c.calls) << c.links << (c.gate ? " gated" : " ungated");
+        vpFree_platform(p);
+    }
 }
 
 } // namespace

@@ -203,8 +203,33 @@ TEST_F(Server, RegisterFieldExamples)
     EXPECT_EQ(g.substr(2 + 15 * 8, 8), "00800000"); // little-endian
     EXPECT_EQ(g.substr(2 + 16 * 8, 8), "00000001"); // the 17th field is xPSR
     EXPECT_EQ(send("p41"), ack(""));                // above the highest register
-    EXPECT_EQ(send("P40=3f800000"), ack("OK"));     // FPSCR, value most significant digit first
+    EXPECT_EQ(send("P40=0000803f"), ack("OK"));     // FPSCR, full width: target (little-endian) order
     EXPECT_EQ(cpu()->regs[0x40], 0x3f800000u);
+}
+
+// A 'P' value written with exactly the register's width is in the target's
+// byte order, as GDB clients send it; a shorter value stays a plain number.
+TEST_F(Server, RegisterWriteValueOrder)
+{
+    struct Row {
+        const char* board;
+        const char* packet;
+        uint32_t number;
+        uint64_t stored;
+    } rows[] = {
+        {"cairn", "P0=78563412", 0, 0x12345678},   // gdb-multiarch: set $r0 = 0x12345678
+        {"cairn", "Pf=00010008", 15, 0x08000100},
+        {"cairn", "P0=1234", 0, 0x1234},           // short: a number
+        {"cairn", "P1=0012345", 1, 0x12345},       // seven digits: a number
+        {"holm", "P4=1234", 4, 0x1234},            // big-endian: the order is the number's
+        {"holm", "P5=12", 5, 0x12},
+        {"skerry", "P0=12345678", 0, 0x12345678},
+    };
+    for (const Row& row : rows) {
+        ASSERT_EQ(monitor("type", row.board), ack("OK"));
+        EXPECT_EQ(send(row.packet), ack("OK")) << row.packet;
+        EXPECT_EQ(cpu()->regs[row.number], row.stored) << row.board << " " << row.packet;
+    }
 }
 
 TEST_F(Server, ShortRegisterWriteKeepsTheCompleteFields)

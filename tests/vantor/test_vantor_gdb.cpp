@@ -137,5 +137,54 @@ TEST_P(GdbMultiarch, ConnectsReadsStepsAndDetaches)
     fs::remove_all(home);
 }
 
+#ifdef CAIRN_PROGRAMS_DIR
+// A compiled program on Cairn: gdb loads it, stops at a breakpoint, steps,
+// shows registers and memory, and writes a register that reads back as set.
+TEST(GdbMultiarchCairn, LoadsBreaksStepsAndWritesRegisters)
+{
+    if (!boardBuilt(vpTypeCairn))
+        GTEST_SKIP() << "CAIRN is not built yet";
+    if (!haveGdb())
+        GTEST_SKIP() << "gdb-multiarch is not installed";
+    const std::string program = std::string(CAIRN_PROGRAMS_DIR) + "/systick.elf";
+    ASSERT_TRUE(fs::exists(program)) << program;
+
+    std::string home = (fs::temp_directory_path() / ("vantor-gdb-" + std::to_string(::getpid()) + "-cairn-program")).string();
+    fs::remove_all(home);
+    unsigned short port = freeLoopbackPort();
+    VantorProcess vantor(home);
+    vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=CAIRN\ngdbPort=" + std::to_string(port) +
+                         "\n");
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+
+    const std::string output = runGdb("set architecture armv7e-m\n"
+                                      "file " + program + "\n"
+                                      "target remote 127.0.0.1:" + std::to_string(port) + "\n"
+                                      "monitor restart\n"
+                                      "load\n"
+                                      "break main\n"
+                                      "continue\n"
+                                      "stepi\n"
+                                      "info registers\n"
+                                      "x/2xw 0x20000000\n"
+                                      "set $r0 = 0x12345678\n"
+                                      "flushregs\n"
+                                      "p/x $r0\n"
+                                      "detach\n",
+                                      home);
+    EXPECT_NE(output.find("Transfer rate"), std::string::npos) << output;       // load
+    EXPECT_NE(output.find("Breakpoint 1 at 0x"), std::string::npos) << output;  // break
+    EXPECT_NE(output.find("Breakpoint 1, "), std::string::npos) << output;      // continue stopped there
+    EXPECT_NE(output.find("main ()"), std::string::npos) << output;
+    EXPECT_NE(output.find("XPSR           0x1000000"), std::string::npos) << output; // info registers
+    EXPECT_NE(output.find("0x20000000 <_start>:"), std::string::npos) << output; // x
+    EXPECT_NE(output.find("= 0x12345678"), std::string::npos) << output;        // the register write
+    EXPECT_EQ(output.find("Remote connection closed"), std::string::npos) << output;
+    EXPECT_EQ(vantor.stop(), 0);
+    fs::remove_all(home);
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Boards, GdbMultiarch, testing::ValuesIn(gdbBoards),
                          [](const testing::TestParamInfo<GdbBoard>& info) { return std::string(info.param.settings_name); });

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -107,6 +108,64 @@ TEST_F(Program, ServesOneClientAtATime)
     EXPECT_EQ(vantor.stop(), 0) << vantor.errors();
 }
 
+// However a client leaves (after a kill and its last '+', in the middle of a
+// packet, or without a word), the program notices the close, drops the
+// connection and serves the next client; nobody is turned away as busy.
+TEST_F(Program, EveryClientCloseFreesTheServerForTheNext)
+{
+    VantorProcess vantor(home);
+    vantor.writeSettings(holmSettings());
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine(listening())) << vantor.errors();
+
+    struct Leaving {
+        const char* name;
+        std::function<void(RspClient&)> talk;
+    };
+    const Leaving ways[] = {
+        {"kill, its reply acknowledged, close",
+         [](RspClient& client) {
+             ASSERT_TRUE(client.sendPacket("k"));
+             ASSERT_TRUE(client.readAck());
+             EXPECT_EQ(client.readReply(), "EFF:Closing connection"); // readReply sends the '+'
+         }},
+        {"a request answered, then half a packet, close",
+         [](RspClient& client) {
+             EXPECT_EQ(client.transact("?").substr(0, 1), "T");
+             ASSERT_TRUE(client.sendRaw("$m100"));
+         }},
+        {"close without a word", [](RspClient&) {}},
+    };
+    int dropped = 0;
+    auto dropNoted = [&] {
+        ++dropped;
+        return vantor.waitFor([&](const std::string&) {
+            int drops = 0;
+            for (const std::string& line : vantor.trace())
+                drops += line.find("Dropped connection") != std::string::npos;
+            return drops == dropped;
+        });
+    };
+    for (const Leaving& way : ways) {
+        SCOPED_TRACE(way.name);
+        {
+            RspClient client;
+            ASSERT_TRUE(client.connectTo(port));
+            way.talk(client);
+        }
+        ASSERT_TRUE(dropNoted());
+        {
+            RspClient next;
+            ASSERT_TRUE(next.connectTo(port));
+            EXPECT_EQ(next.transact("?").substr(0, 1), "T");
+        }
+        ASSERT_TRUE(dropNoted());
+    }
+    for (const std::string& line : vantor.trace())
+        EXPECT_EQ(line.find("while busy"), std::string::npos) << line;
+    EXPECT_EQ(vantor.stop(), 0) << vantor.errors();
+}
+
 TEST_F(Program, SettingsWrittenAtExitAreReadAtTheNextStart)
 {
     VantorProcess vantor(home);
@@ -132,6 +191,16 @@ TEST_F(Program, SettingsWrittenAtExitAreReadAtTheNextStart)
     ASSERT_TRUE(vantor.waitForLine(listening())) << vantor.errors();
     ASSERT_EQ(vantor.stop(), 0);
     EXPECT_EQ(vantor.readSettings(), written);
+}
+
+TEST_F(Program, FirstStartSelectsCairn)
+{
+    // No settings file: the Cairn board is selected and written as the choice.
+    VantorProcess vantor(home);
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine("title|Vexa GDB-Vantor (Cairn/ST32F407)")) << vantor.errors();
+    ASSERT_EQ(vantor.stop(), 0) << vantor.errors();
+    EXPECT_NE(vantor.readSettings().find("SelectedPlatform=CAIRN\n"), std::string::npos) << vantor.readSettings();
 }
 
 TEST_F(Program, AcceptsAndIgnoresTheOldServersOptions)
