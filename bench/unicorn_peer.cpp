@@ -1,6 +1,8 @@
 // unicorn's Cortex-M4 running the Cairn board's RAM image.
 #include "unicorn_peer.h"
 
+#include "m68k_peer.h"
+
 #include <chrono>
 #include <vector>
 
@@ -11,6 +13,8 @@
 bool peerRate(vPlatform* record, uint64_t count, uint64_t repeat, const char** peerName, double* rate)
 {
 #ifdef BENCH_HAVE_UNICORN
+    if (record && (record->platform_type == vpTypeSkerry || record->platform_type == vpTypeBrae))
+        return m68kPeerRate(record, count, repeat, peerName, rate);
     if (!record || record->platform_type != vpTypeCairn || count == 0)
         return false;
     constexpr uint32_t ram = 0x20000000, ramSize = 0x20000;

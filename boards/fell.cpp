@@ -221,7 +221,7 @@ void fell_target_restart(vPlatform* record)
     Hcs12Sci* sci0 = &fellDevices(record)->sci0;
     writeSciHCS12(0, 0, sci0);
     writeSciHCS12(1, 1, sci0);
-    writeSciHCS12(sciTE | sciRE, 3, sci0);
+    writeSciHCS12(s12TE | s12RE, 3, sci0);
     c.pc = record->entry ? static_cast<uint32_t>(record->entry & 0xFFFF) : 0x2000;
 }
 

@@ -13,7 +13,7 @@ void resetSciHCS12(Hcs12Sci* sci)
         return;
     sci->bdh = sci->bdl = sci->cr1 = sci->cr2 = sci->sr2 = 0;
     sci->drh = sci->rx_data = sci->t8 = sci->tx_data = 0;
-    sci->sr1 = sciTDRE;
+    sci->sr1 = s12TDRE;
     sci->sci_state = 1;
 }
 
@@ -39,7 +39,7 @@ void writeSciHCS12(uint8_t value, uint32_t offset, Hcs12Sci* sci)
     case 5: sci->sr2 = value & 0x06; break;
     case 6: sci->t8 = value & 0x40; break;
     case 7:
-        sci->sr1 &= static_cast<uint8_t>(~(sciTDRE | sciTC));
+        sci->sr1 &= static_cast<uint8_t>(~(s12TDRE | s12TC));
         sci->tx_data = value;
         break;
     default: break;
@@ -60,7 +60,7 @@ void readSciHCS12(uint8_t* value, uint32_t offset, Hcs12Sci* sci)
     case 6: *value = sci->drh; break;
     case 7:
         *value = sci->rx_data;
-        sci->sr1 &= static_cast<uint8_t>(~(sciRDRF | sciOR));
+        sci->sr1 &= static_cast<uint8_t>(~(s12RDRF | s12OR));
         break;
     default: *value = 0; break;
     }
@@ -68,20 +68,20 @@ void readSciHCS12(uint8_t* value, uint32_t offset, Hcs12Sci* sci)
 
 void inputSciHCS12(uint8_t value, int32_t flag, Hcs12Sci* sci)
 {
-    if (sci->sci_state != 3 || flag != 0 || !(sci->cr2 & sciRE))
+    if (sci->sci_state != 3 || flag != 0 || !(sci->cr2 & s12RE))
         return;
-    if (sci->sr1 & sciRDRF)
-        sci->sr1 |= sciOR;
+    if (sci->sr1 & s12RDRF)
+        sci->sr1 |= s12OR;
     sci->rx_data = value;
-    sci->sr1 |= sciRDRF;
+    sci->sr1 |= s12RDRF;
 }
 
 int32_t outputSciHCS12(uint8_t* value, int32_t flag, Hcs12Sci* sci)
 {
-    if (sci->sci_state != 3 || flag != 0 || !(sci->cr2 & sciTE) || (sci->sr1 & sciTDRE))
+    if (sci->sci_state != 3 || flag != 0 || !(sci->cr2 & s12TE) || (sci->sr1 & s12TDRE))
         return 0;
     *value = sci->tx_data;
-    sci->sr1 |= sciTDRE | sciTC;
+    sci->sr1 |= s12TDRE | s12TC;
     return 1;
 }
 
@@ -89,18 +89,18 @@ int32_t isSciHCS12irq(const Hcs12Sci* sci)
 {
     if (sci->sci_state != 3)
         return 0;
-    if (sci->cr2 & sciTE) {
-        if (sci->cr2 & sciTIE) {
-            if ((sci->sr1 & sciTDRE) || (sci->cr2 & sciTCIE))
+    if (sci->cr2 & s12TE) {
+        if (sci->cr2 & s12TIE) {
+            if ((sci->sr1 & s12TDRE) || (sci->cr2 & s12TCIE))
                 return 1;
-        } else if ((sci->cr2 & sciTCIE) && !(sci->sr1 & sciTDRE)) {
+        } else if ((sci->cr2 & s12TCIE) && !(sci->sr1 & s12TDRE)) {
             return 1;
         }
     }
-    if (sci->cr2 & sciRE) {
-        if ((sci->cr2 & sciRIE) && (sci->sr1 & sciRDRF))
+    if (sci->cr2 & s12RE) {
+        if ((sci->cr2 & s12RIE) && (sci->sr1 & s12RDRF))
             return 1;
-        if ((sci->cr2 & sciILIE) && !(sci->sr1 & sciRDRF))
+        if ((sci->cr2 & s12ILIE) && !(sci->sr1 & s12RDRF))
             return 1;
     }
     return 0;

@@ -26,16 +26,16 @@ struct Hcs12Sci {
 };
 
 enum : uint8_t {
-    sciTIE = 0x80,
-    sciTCIE = 0x40,
-    sciRIE = 0x20,
-    sciILIE = 0x10,
-    sciTE = 0x08,
-    sciRE = 0x04,
-    sciTDRE = 0x80,
-    sciTC = 0x40,
-    sciRDRF = 0x20,
-    sciOR = 0x08,
+    s12TIE = 0x80,
+    s12TCIE = 0x40,
+    s12RIE = 0x20,
+    s12ILIE = 0x10,
+    s12TE = 0x08,
+    s12RE = 0x04,
+    s12TDRE = 0x80,
+    s12TC = 0x40,
+    s12RDRF = 0x20,
+    s12OR = 0x08,
 };
 
 void startSciHCS12(Hcs12Sci* sci);

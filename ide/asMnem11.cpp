@@ -1,14 +1,12 @@
 // Syntax predicates of the Tarn board, from the HC11 assembler's tables.
 #include "asmnem.h"
 #include "asmnem_common.h"
+#include "optab_hc11.h"
 
 namespace {
 
-// The HC11 assembler's instruction table and directive list come in here
-// when that assembler joins the shared tables; until then Tarn knows its
-// registers, its comment characters and the shared core's directives.
-const OpRow* const* const hc11_optab = nullptr;
-const PseudoRow* const hc11_pseudo = nullptr;
+const OpRow* const* const hc11_optab = optab_hc11;
+const PseudoRow* const hc11_pseudo = pseudo_hc11;
 
 } // namespace
 

@@ -3,23 +3,16 @@
 // field is not consulted).
 #include "asmnem.h"
 #include "asmnem_common.h"
+#include "optab_brae.h"
 
 namespace {
 
-// The CPU32 assembler's 68000-family table comes in here when that assembler
-// joins the shared tables.
-const OpRow68k* const* const m68k_optab = nullptr;
+const OpRow68k* const* const m68k_optab = optab_brae;
 
 } // namespace
 
 const char* const register_MC68000[] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7", "a0",  "a1", "a2",
                                         "a3", "a4", "a5", "a6", "a7", "ccr", "sr", "pc", "sp", "usp", nullptr};
-
-const PseudoRow pseudo_skerry[] = {
-    {"org", PS_ORG},      {"equ", PS_EQU},     {"ds.b", PS_SPACE1}, {"ds.w", PS_SPACE2}, {"ds.l", PS_SPACE4},
-    {"dc.b", PS_DATA1},   {"dc.w", PS_DATA2},  {"dc.l", PS_DATA4},  {"dc", PS_STRING},   {"align", PS_ALIGN},
-    {nullptr, 0},
-};
 
 int32_t cpu68k_IsCommentChar(int32_t c) { return asmnem::motorolaComment(c); }
 int32_t cpu68k_IsValidMnemonic(const char* word) { return asmnem::tableMnemonic(m68k_optab, word); }

@@ -2,6 +2,8 @@
 
 #include "asmnem.h"
 #include "cpu6809.h"
+#include "cpuhc11.h"
+#include "cpu68k.h"
 #include "cpu_hcs12.h"
 #include "options.h"
 #include "vp_boardmaps.h"
@@ -14,8 +16,7 @@ namespace ide {
 namespace {
 
 // Register operations of the boards whose cores have not landed yet: the
-// record's slots stay empty until each core brings its own pair (Tarn
-// cpuHC11_*, Skerry cpu68k_*, Brae cpu32_*, Cairn
+// record's slots stay empty until each core brings its own pair (Cairn
 // cairn_target_*), which then go in here.
 constexpr vpRegReadOp noRegRead = nullptr;
 constexpr vpRegWriteOp noRegWrite = nullptr;
@@ -35,16 +36,16 @@ struct BoardIdentity {
 const BoardIdentity holm = {vpTypeHolm, "Motorola MC6809", 1000000.0, true, cpu6809_regread, cpu6809_regwrite,
                             0xFFFF, 0, 0x1000, 2, cpu6809_IsValidDirective, cpu6809_IsValidMnemonic,
                             cpu6809_IsValidRegister, cpu6809_IsCommentChar};
-const BoardIdentity tarn = {vpTypeTarn, "Motorola BraeHC11", 1000000.0, true, noRegRead, noRegWrite,
+const BoardIdentity tarn = {vpTypeTarn, "Motorola BraeHC11", 1000000.0, true, cpuHC11_regread, cpuHC11_regwrite,
                             0xFFFF, 0, 0x2000, 2, cpuHC11_IsValidDirective, cpuHC11_IsValidMnemonic,
                             cpuHC11_IsValidRegister, cpuHC11_IsCommentChar};
 const BoardIdentity fell = {vpTypeFell, "Freescale S12", 25000000.0, true, cpuHCS12_regread, cpuHCS12_regwrite,
                             0xFFFF, 0, 0x1000, 2, cpuHCS12_IsValidDirective, cpuHCS12_IsValidMnemonic,
                             cpuHCS12_IsValidRegister, cpuHCS12_IsCommentChar};
-const BoardIdentity brae = {vpTypeBrae, "Motorola CPU32", 25000000.0, true, noRegRead, noRegWrite,
+const BoardIdentity brae = {vpTypeBrae, "Motorola CPU32", 25000000.0, true, cpu32_regread, cpu32_regwrite,
                             0xFFFF, 0, 0x2000, 2, cpu68k_IsValidDirective, cpu68k_IsValidMnemonic,
                             cpu68k_IsValidRegister, cpu68k_IsCommentChar};
-const BoardIdentity skerry = {vpTypeSkerry, "Motorola MC68000", 8000000.0, true, noRegRead, noRegWrite,
+const BoardIdentity skerry = {vpTypeSkerry, "Motorola MC68000", 8000000.0, true, cpu68k_regread, cpu68k_regwrite,
                               0xFFFF, 0, 0x4000, 2, cpu68k_IsValidDirective, cpu68k_IsValidMnemonic,
                               cpu68k_IsValidRegister, cpu68k_IsCommentChar};
 const BoardIdentity cairn = {vpTypeCairn, "ARM", 168000000.0, false, noRegRead, noRegWrite,
@@ -70,6 +71,13 @@ vPlatform* fill(vPlatform* record, const BoardIdentity& id)
         // So do the HCS12 ones.
         CpuHcs12* cpu = vpCpuCreate<CpuHcs12>(record);
         std::strncpy(cpu->cpu_name, id.cpu, sizeof cpu->cpu_name - 1);
+    } else if (id.type == vpTypeTarn) {
+        vpCpuCreate<CpuHC11>(record); // the BraeHC11 register operations read it
+    } else if (id.type == vpTypeSkerry || id.type == vpTypeBrae) {
+        // So do the MC68000/CPU32 ones.
+        Cpu68k* cpu = vpCpuCreate<Cpu68k>(record);
+        std::strncpy(cpu->cpu_name, id.cpu, sizeof cpu->cpu_name - 1);
+        cpu->cpu32 = id.type == vpTypeBrae;
     } else {
         vpCpuHeader* head = vpCpuHead(record);
         head->cpu_type = id.type;

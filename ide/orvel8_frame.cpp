@@ -2,8 +2,10 @@
 
 #include "ide_boards.h"
 #include "options.h"
+#include "orvel8_archmemory.h"
 #include "orvel8_ids.h"
 #include "orvel8_picture_data.h"
+#include "orvel8_programwatch.h"
 #include "terminal_panel.h"
 #include "vp_boardnames.h"
 
@@ -225,10 +227,9 @@ wxNotebook* Orvel8Frame::CreateNavigatorNotebook()
 wxNotebook* Orvel8Frame::CreateDebugNotebook()
 {
     auto* book = new wxNotebook(this, wxID_ANY, wxPoint(0, 0), wxSize(500, 180), wxNB_BOTTOM, "notebook");
-    // The memory view and the register and disassembly view take these pages
-    // when the debugger's views join.
-    m_memoryView = new wxPanel(book, wxID_ANY, wxPoint(0, 0), wxSize(800, 180), 0);
-    m_programView = new wxPanel(book, wxID_ANY, wxPoint(0, 0), wxSize(800, 180), 0);
+    // Both views stay empty until a debug session builds them for its board.
+    m_memoryView = new archMemory(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    m_programView = new programWatch(book, wxID_ANY, wxPoint(0, 0), wxSize(800, 180), 0);
     book->AddPage(m_programView, "CPU/disassembly", false);
     book->AddPage(m_memoryView, "Memory", false);
     return book;

@@ -20,6 +20,7 @@
 #include <wx/socket.h>
 #include <wx/timer.h>
 
+class Edit;
 class ov64Terminal;
 class wxFileName;
 class wxGenericDirCtrl;
@@ -48,9 +49,21 @@ public:
     void DoUpdateNavigator();
     void DoExit();
     void TerminalLoad(const wxString& path);
+    // Opens the file in an editor page, or selects the page that shows it.
+    void OpenNamedFile(const wxString& path);
+    // True when an editor page shows the file; the name is normalised in place.
+    bool IsEditorFile(wxFileName& name);
+    // Asks, closes the file's editors and deletes the file.
+    void RemoveNamedFile(const wxString& path);
+    // The closing step of the selected page (deletes no page); false when
+    // the page must stay open because its edits could not be saved.
+    bool FileClose();
+    // The editor on a page of the editor notebook, or null.
+    Edit* EditAt(size_t page);
 
     // Debug session (the debugger's own unit).
     void Debug(const wxString* file);
+    void DebugLoad(const wxString& path);
     void DebugClose();
     void DebugRestart();
 

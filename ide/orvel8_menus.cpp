@@ -1,6 +1,7 @@
 // The menu bar, the accelerators and the rules that enable the entries.
 #include "menu_rules.h"
 #include "orvel8_frame.h"
+#include "orvel8_programwatch.h"
 #include "orvel8_ids.h"
 #include "orvel8_picture_data.h"
 
@@ -165,7 +166,7 @@ void Orvel8Frame::OnUpdateBuildmenuUI(wxUpdateUIEvent&)
     m_toolsMenu->Enable(ID_DEBUG_RESTART, state.restartBreakpoints);
     m_toolsMenu->Enable(ID_DEBUG_BREAKPOINTS, state.restartBreakpoints);
     m_toolsMenu->Enable(ID_DEBUG_CLOSEDEBUGGER, state.stopDebugger);
-    // The debugger pane's run buttons and controls follow the same rule in a
-    // session; they join with the register and disassembly view and the
-    // memory view.
+    // The debugger pane's run buttons and controls follow the same rule.
+    if (auto* watch = dynamic_cast<programWatch*>(m_programView))
+        watch->EnableControls(state.runCommands, state.breakProgram, state.restartBreakpoints, state.paneControls);
 }

@@ -4,6 +4,8 @@
 
 #include <wx/textctrl.h>
 
+#include <cstdint>
+
 class NumberTextEditCtrl : public wxTextCtrl {
 public:
     NumberTextEditCtrl(wxWindow* parent, wxWindowID id, const wxString& value = wxEmptyString,
@@ -13,4 +15,7 @@ public:
     }
     // The value with two decimals ("%.2f"), set without a text-changed event.
     void SetDoubleValue(float value);
+    // The value in upper-case hexadecimal, at least 2, 4 or 8 digits for a
+    // width of 8, 16 or any other number of bits; no text-changed event.
+    void SetHexValue(uint32_t value, int width);
 };

@@ -650,12 +650,20 @@ template <bool X> M6809_INLINE void load16(Cpu6809& c, uint8_t opcode, const cha
     }
 }
 
-template <bool X> M6809_INLINE void store16(Cpu6809& c, uint8_t opcode, const char* name, uint16_t value)
+// The value is read only after the operand is decoded: an indexed operand that
+// steps the stored register itself (STX ,X++) stores the stepped value.
+template <bool X, class Value> M6809_INLINE void store16(Cpu6809& c, uint8_t opcode, const char* name, Value value)
 {
     text<X>(name);
-    prmode<X>(c, opcode, false, value, true);
+    if (addressingMode(opcode) == modeImmediate) {
+        prmode<X>(c, opcode, false, 0, true);
+    } else {
+        const uint32_t address = effectiveAddress<X>(c, opcode);
+        if constexpr (X)
+            writeWord(c, address, value());
+    }
     if constexpr (X)
-        setccr(c, value, maskNZV, true);
+        setccr(c, value(), maskNZV, true);
 }
 
 template <bool X> M6809_INLINE void compare16(Cpu6809& c, uint8_t opcode, const char* name, uint16_t value)
@@ -717,13 +725,13 @@ template <bool X> M6809_NOINLINE void page2(Cpu6809& c)
         load16<X>(c, opcode, "LDY   ", c.y);
         break;
     case 0x9F: case 0xAF: case 0xBF:
-        store16<X>(c, opcode, "STY   ", c.y);
+        store16<X>(c, opcode, "STY   ", [&c] { return c.y; });
         break;
     case 0xCE: case 0xDE: case 0xEE: case 0xFE:
         load16<X>(c, opcode, "LDS   ", c.s);
         break;
     case 0xDF: case 0xEF: case 0xFF:
-        store16<X>(c, opcode, "STS   ", c.s);
+        store16<X>(c, opcode, "STS   ", [&c] { return c.s; });
         break;
     default:
         break;
@@ -881,12 +889,12 @@ template <bool X> int32_t Instruction(Cpu6809& c, uint32_t address)
 #define SUBD(op) addsubD<X>(c, op)
 #define CMPX(op) compare16<X>(c, op, "CMPX  ", c.x)
 #define LDX(op) load16<X>(c, op, "LDX   ", c.x)
-#define STX(op) store16<X>(c, op, "STX   ", c.x)
+#define STX(op) store16<X>(c, op, "STX   ", [&c] { return c.x; })
 #define JSR(op) jsr<X>(c, op)
 #define LDD(op) ldd<X>(c, op)
-#define STD(op) store16<X>(c, op, "STD   ", regD(c))
+#define STD(op) store16<X>(c, op, "STD   ", [&c] { return regD(c); })
 #define LDU(op) load16<X>(c, op, "LDU   ", c.u)
-#define STU(op) store16<X>(c, op, "STU   ", c.u)
+#define STU(op) store16<X>(c, op, "STU   ", [&c] { return c.u; })
         M6809_ROW4(0x83, SUBD)
         M6809_ROW4(0xC3, SUBD)
         M6809_ROW4(0x8C, CMPX)

@@ -147,7 +147,7 @@ TEST(Sci, BaudDivisorStartsTheInterface)
     resetSciHCS12(&sci);
     uint8_t v = 0;
     readSciHCS12(&v, 4, &sci);
-    EXPECT_EQ(v, sciTDRE);
+    EXPECT_EQ(v, s12TDRE);
     writeSciHCS12(0x0C, 3, &sci);
     EXPECT_EQ(sci.cr2, 0) << "ignored until the divisor is programmed";
     writeSciHCS12(0x01, 1, &sci);
@@ -169,7 +169,7 @@ TEST(Sci, BaudDivisorStartsTheInterface)
     writeSciHCS12(0xFF, 6, &sci);
     EXPECT_EQ(sci.t8, 0x40);
     writeSciHCS12(0x00, 4, &sci);
-    EXPECT_EQ(sci.sr1, sciTDRE) << "SCISR1 is not written";
+    EXPECT_EQ(sci.sr1, s12TDRE) << "SCISR1 is not written";
     writeSciHCS12(0x00, 0, &sci);
     EXPECT_EQ(sci.sci_state, 2) << "a new SCIBDH stops it until SCIBDL";
     writeSciHCS12(0x55, 7, &sci);
@@ -201,15 +201,15 @@ Hcs12Sci runningSci(uint8_t cr2)
 
 TEST(Sci, TransmitAndReceiveFlags)
 {
-    Hcs12Sci sci = runningSci(sciTE | sciRE);
+    Hcs12Sci sci = runningSci(s12TE | s12RE);
     uint8_t out = 0;
     EXPECT_EQ(outputSciHCS12(&out, 0, &sci), 0) << "nothing written yet";
     writeSciHCS12('a', 7, &sci);
-    EXPECT_EQ(sci.sr1 & (sciTDRE | sciTC), 0);
+    EXPECT_EQ(sci.sr1 & (s12TDRE | s12TC), 0);
     EXPECT_EQ(outputSciHCS12(&out, 1, &sci), 0) << "a nonzero flag sends nothing";
     EXPECT_EQ(outputSciHCS12(&out, 0, &sci), 1);
     EXPECT_EQ(out, 'a');
-    EXPECT_EQ(sci.sr1 & (sciTDRE | sciTC), sciTDRE | sciTC);
+    EXPECT_EQ(sci.sr1 & (s12TDRE | s12TC), s12TDRE | s12TC);
     EXPECT_EQ(outputSciHCS12(&out, 0, &sci), 0) << "sent once";
 
     // Two bytes before a read: RDRF and OR, the second byte, both cleared by the read.
@@ -217,21 +217,21 @@ TEST(Sci, TransmitAndReceiveFlags)
     inputSciHCS12('y', 0, &sci);
     uint8_t status = 0, data = 0;
     readSciHCS12(&status, 4, &sci);
-    EXPECT_EQ(status & (sciRDRF | sciOR), sciRDRF | sciOR);
+    EXPECT_EQ(status & (s12RDRF | s12OR), s12RDRF | s12OR);
     readSciHCS12(&data, 7, &sci);
     EXPECT_EQ(data, 'y');
     readSciHCS12(&status, 4, &sci);
-    EXPECT_EQ(status & (sciRDRF | sciOR), 0);
+    EXPECT_EQ(status & (s12RDRF | s12OR), 0);
     inputSciHCS12('z', 1, &sci);
-    EXPECT_EQ(sci.sr1 & sciRDRF, 0) << "a nonzero flag is refused";
+    EXPECT_EQ(sci.sr1 & s12RDRF, 0) << "a nonzero flag is refused";
 
-    Hcs12Sci deaf = runningSci(sciTE);
+    Hcs12Sci deaf = runningSci(s12TE);
     inputSciHCS12('q', 0, &deaf);
-    EXPECT_EQ(deaf.sr1 & sciRDRF, 0) << "receiver off";
-    Hcs12Sci mute = runningSci(sciRE);
+    EXPECT_EQ(deaf.sr1 & s12RDRF, 0) << "receiver off";
+    Hcs12Sci mute = runningSci(s12RE);
     writeSciHCS12('w', 7, &mute);
     EXPECT_EQ(outputSciHCS12(&out, 0, &mute), 0) << "transmitter off: the byte stays";
-    EXPECT_EQ(mute.sr1 & sciTDRE, 0);
+    EXPECT_EQ(mute.sr1 & s12TDRE, 0);
 }
 
 TEST(Sci, InterruptConditions)
@@ -240,17 +240,17 @@ TEST(Sci, InterruptConditions)
         uint8_t cr2, sr1;
         int32_t irq;
     } cases[] = {
-        {sciTE | sciTIE, sciTDRE, 1},
-        {sciTE | sciTIE, 0, 0},
-        {sciTE | sciTIE | sciTCIE, 0, 1},
-        {sciTE | sciTCIE, 0, 1},
-        {sciTE | sciTCIE, sciTDRE, 0},
-        {sciTIE, sciTDRE, 0},
-        {sciRE | sciRIE, sciRDRF, 1},
-        {sciRE | sciRIE, 0, 0},
-        {sciRE | sciILIE, 0, 1},
-        {sciRE | sciILIE, sciRDRF, 0},
-        {sciRIE, sciRDRF, 0},
+        {s12TE | s12TIE, s12TDRE, 1},
+        {s12TE | s12TIE, 0, 0},
+        {s12TE | s12TIE | s12TCIE, 0, 1},
+        {s12TE | s12TCIE, 0, 1},
+        {s12TE | s12TCIE, s12TDRE, 0},
+        {s12TIE, s12TDRE, 0},
+        {s12RE | s12RIE, s12RDRF, 1},
+        {s12RE | s12RIE, 0, 0},
+        {s12RE | s12ILIE, 0, 1},
+        {s12RE | s12ILIE, s12RDRF, 0},
+        {s12RIE, s12RDRF, 0},
     };
     for (const auto& c : cases) {
         Hcs12Sci sci = runningSci(c.cr2);
@@ -259,8 +259,8 @@ TEST(Sci, InterruptConditions)
     }
     Hcs12Sci idle;
     startSciHCS12(&idle);
-    idle.cr2 = sciTE | sciTIE;
-    idle.sr1 = sciTDRE;
+    idle.cr2 = s12TE | s12TIE;
+    idle.sr1 = s12TDRE;
     EXPECT_EQ(isSciHCS12irq(&idle), 0) << "not running";
 }
 
@@ -300,7 +300,7 @@ TEST_F(FellDevicesTest, ConsoleReceivesWhatTheProgramSends)
     EXPECT_TRUE(console->outputs.empty());
     vpStepPlatform(board);
     EXPECT_EQ(console->outputs, std::vector<uint32_t>{'H'}) << "handed over after the writing instruction";
-    EXPECT_EQ(peek(0x00CC) & (sciTDRE | sciTC), sciTDRE | sciTC);
+    EXPECT_EQ(peek(0x00CC) & (s12TDRE | s12TC), s12TDRE | s12TC);
     vpStepPlatform(board);
     EXPECT_EQ(console->outputs.size(), 1u);
 }
@@ -319,7 +319,7 @@ TEST_F(FellDevicesTest, ProgramReadsWhatTheConsoleTypes)
     EXPECT_EQ(cpu->pc, 0x2005u);
     vpStepPlatform(board);
     EXPECT_EQ(cpu->b, 'k');
-    EXPECT_EQ(peek(0x00CC) & sciRDRF, 0);
+    EXPECT_EQ(peek(0x00CC) & s12RDRF, 0);
     EXPECT_EQ(console->waiting, 0);
 }
 
@@ -366,7 +366,7 @@ TEST_F(FellDevicesTest, InterruptQueryAndEntry)
     vpBlockWrite(board, 0xFFD6, 2, vectors);
     FellDevices* chips = fellDevices(board);
     EXPECT_EQ(fell_target_isirq(board), 0);
-    chips->sci0.cr2 |= sciTIE; // TDRE is set: the transmitter asks
+    chips->sci0.cr2 |= s12TIE; // TDRE is set: the transmitter asks
     EXPECT_EQ(fell_target_isirq(board), 1);
     cpu->ccr = 0xD0;
     EXPECT_EQ(fell_target_doirq(board), 0) << "I set";

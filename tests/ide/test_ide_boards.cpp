@@ -281,6 +281,23 @@ TEST_F(IdeBoards, FellRegistersLiveInTheRecord)
     EXPECT_EQ(other, 0xAAAAu);
 }
 
+TEST_F(IdeBoards, TarnRegistersLiveInTheRecord)
+{
+    vPlatform* tarn = byType(vpTypeTarn);
+    ASSERT_NE(tarn->regread, nullptr);
+    const std::pair<uint32_t, uint64_t> registers[] = {{0, 0x1234}, {1, 0xA55A}, {2, 0x3456}, {3, 0x3FFF}, {4, 0x2000}, {7, 0xD0}};
+    for (const auto& r : registers)
+        tarn->regwrite(tarn, r.first, r.second);
+    for (const auto& r : registers) {
+        uint64_t value = 0;
+        tarn->regread(tarn, r.first, &value);
+        EXPECT_EQ(value, r.second) << r.first;
+    }
+    uint64_t untouched = 0x77;
+    tarn->regread(tarn, 5, &untouched);
+    EXPECT_EQ(untouched, 0x77u);
+}
+
 TEST_F(IdeBoards, SyntaxDispatchFollowsTheSelectedBoard)
 {
     // No board: every question answers 0.

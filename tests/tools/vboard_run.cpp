@@ -35,12 +35,17 @@ const RegisterName holmRegisters[] = {
     {"X", 0, 4}, {"Y", 1, 4}, {"U", 2, 4}, {"S", 3, 4}, {"PC", 4, 4}, {"D", 5, 4}, {"CC", 6, 2}, {"DP", 7, 2},
 };
 
+const RegisterName tarnRegisters[] = {
+    {"X", 0, 4}, {"D", 1, 4}, {"Y", 2, 4}, {"SP", 3, 4}, {"PC", 4, 4}, {"CC", 7, 2},
+};
+
 const RegisterName fellRegisters[] = {
     {"X", 0, 4}, {"Y", 1, 4}, {"SP", 2, 4}, {"PC", 3, 4}, {"D", 4, 4}, {"CCR", 5, 2},
 };
 
 const BoardRegisters boardRegisters[] = {
     {vpTypeHolm, holmRegisters, static_cast<int>(sizeof holmRegisters / sizeof holmRegisters[0])},
+    {vpTypeTarn, tarnRegisters, static_cast<int>(sizeof tarnRegisters / sizeof tarnRegisters[0])},
     {vpTypeFell, fellRegisters, static_cast<int>(sizeof fellRegisters / sizeof fellRegisters[0])},
 };
 

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -32,13 +33,58 @@ struct GdbBoard {
     const char* architecture; // gdb's name
     const char* pc_register;
     const char* endian; // the board's byte order, which gdb cannot tell without a program file
+    const char* cpu_option; // GNU as option of the board's processor; none: no program is loaded
 };
 
 const GdbBoard gdbBoards[] = {
-    {vpTypeSkerry, "SKERRY", "m68k", "pc", "big"},
-    {vpTypeBrae, "BRAE", "m68k:cpu32", "pc", "big"},
-    {vpTypeCairn, "CAIRN", "armv7e-m", "PC", "little"},
+    {vpTypeSkerry, "SKERRY", "m68k", "pc", "big", "-m68000"},
+    {vpTypeBrae, "BRAE", "m68k:cpu32", "pc", "big", "-mcpu32"},
+    {vpTypeCairn, "CAIRN", "armv7e-m", "PC", "little", nullptr},
 };
+
+// A counting loop linked at 0x4000 with its data at 0x5000: the program gdb
+// loads, breaks in and steps.
+const char m68kProgram[] = R"(
+    .text
+    .globl start
+start:
+    moveq   #5,%d0
+    move.l  #0x12345678,%d1
+    lea     0x5000,%a0
+    move.l  %d1,(%a0)
+loop:
+    addq.l  #1,%d0
+    cmp.l   #10,%d0
+    bne.s   loop
+    .globl done
+done:
+    nop
+    nop
+    bra.s   done
+    .data
+    .long   0, 0
+)";
+
+// Assembles and links the program; the ELF file's path, or "" when the
+// toolchain is missing or fails.
+std::string buildM68kProgram(const GdbBoard& board, const std::string& dir)
+{
+    const std::string source = dir + "/prog.s", object = dir + "/prog.o", elf = dir + "/prog.elf";
+    std::ofstream(source) << m68kProgram;
+    if (runTool({"m68k-linux-gnu-as", board.cpu_option, "-o", object, source}, "/dev/null", "/dev/null") != 0)
+        return "";
+    if (runTool({"m68k-linux-gnu-ld", "-Ttext=0x4000", "-Tdata=0x5000", "-e", "start", "-o", elf, object}, "/dev/null",
+                "/dev/null") != 0)
+        return "";
+    return elf;
+}
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 void PrintTo(const GdbBoard& board, std::ostream* out) { *out << board.settings_name; }
 
@@ -111,28 +157,60 @@ TEST_P(GdbMultiarch, ConnectsReadsStepsAndDetaches)
     ASSERT_TRUE(vantor.start());
     ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
 
-    std::string output = runGdb(std::string("set architecture ") + board.architecture + "\n" +
-                                    "set endian " + board.endian + "\n" +
-                                    "target remote 127.0.0.1:" + std::to_string(port) + "\n" +
-                                    // A reset Cairn with erased flash sits at 0xFFFFFFFE, where
-                                    // no memory is: start every board as for a loaded program.
-                                    "monitor restart\nflushregs\n"
-                                    "info registers\n"
-                                    "x/4xw $" + board.pc_register + "\n"
-                                    "stepi\n"
-                                    "monitor help\n"
-                                    "detach\n",
-                                home);
-    // gdb announces the connection only when it talks to a terminal; the
-    // monitor's answer shows the connection in batch mode.
-    EXPECT_TRUE(output.find("Remote debugging using") != std::string::npos ||
-                output.find("MON commands") != std::string::npos)
-        << output;
-    EXPECT_NE(output.find(board.pc_register), std::string::npos) << output;
-    EXPECT_TRUE(output.find("Detaching from program") != std::string::npos ||
-                output.find("detached]") != std::string::npos)
-        << output;
-    EXPECT_EQ(output.find("Remote connection closed"), std::string::npos) << output;
+    if (board.cpu_option) {
+        if (!haveTool("m68k-linux-gnu-as") || !haveTool("m68k-linux-gnu-ld"))
+            GTEST_SKIP() << "binutils-m68k-linux-gnu is not installed";
+        const std::string elf = buildM68kProgram(board, home);
+        ASSERT_FALSE(elf.empty());
+        // Load, break, continue, step, registers and memory.
+        std::string output = runGdb(std::string("set architecture ") + board.architecture + "\n" +
+                                        "set endian " + board.endian + "\n" +
+                                        "file " + elf + "\n" +
+                                        "target remote 127.0.0.1:" + std::to_string(port) + "\n" +
+                                        "load\n"
+                                        "set $pc = start\n"
+                                        "break done\n"
+                                        "continue\n"
+                                        "info registers\n"
+                                        "x/2xw 0x5000\n"
+                                        "stepi\n"
+                                        "stepi\n"
+                                        "print/x $pc\n"
+                                        "detach\n",
+                                    home);
+        const std::string text = lower(output);
+        EXPECT_NE(text.find("breakpoint 1, "), std::string::npos) << output;
+        EXPECT_NE(text.find("d0             0xa"), std::string::npos) << output;
+        EXPECT_NE(text.find("d1             0x12345678"), std::string::npos) << output;
+        EXPECT_NE(text.find("0x5000:\t0x12345678\t0x00000000"), std::string::npos) << output;
+        // done: nop, nop, bra.s done; two steps from done reach done + 4.
+        EXPECT_NE(text.find("$1 = 0x401c"), std::string::npos) << output;
+        EXPECT_NE(text.find("detached"), std::string::npos) << output;
+        EXPECT_EQ(text.find("remote connection closed"), std::string::npos) << output;
+    } else {
+        std::string output = runGdb(std::string("set architecture ") + board.architecture + "\n" +
+                                        "set endian " + board.endian + "\n" +
+                                        "target remote 127.0.0.1:" + std::to_string(port) + "\n" +
+                                        // A reset Cairn with erased flash sits at 0xFFFFFFFE, where
+                                        // no memory is: start every board as for a loaded program.
+                                        "monitor restart\nflushregs\n"
+                                        "info registers\n"
+                                        "x/4xw $" + board.pc_register + "\n"
+                                        "stepi\n"
+                                        "monitor help\n"
+                                        "detach\n",
+                                    home);
+        // gdb announces the connection only when it talks to a terminal; the
+        // monitor's answer shows the connection in batch mode.
+        EXPECT_TRUE(output.find("Remote debugging using") != std::string::npos ||
+                    output.find("MON commands") != std::string::npos)
+            << output;
+        EXPECT_NE(output.find(board.pc_register), std::string::npos) << output;
+        EXPECT_TRUE(output.find("Detaching from program") != std::string::npos ||
+                    output.find("detached]") != std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("Remote connection closed"), std::string::npos) << output;
+    }
     EXPECT_EQ(vantor.stop(), 0);
     fs::remove_all(home);
 }

@@ -1,0 +1,74 @@
+// The debugger pane's page "CPU/disassembly": the register grid, the CPU
+// control box (RESET, "Break on IO", "Break on IRQ"), the eight run buttons
+// and the 16-row disassembly grid that follows the program counter.
+#pragma once
+
+#include "vplatform.h"
+
+#include <wx/panel.h>
+
+#include <cstdint>
+#include <string>
+
+class wxBitmapButton;
+class wxButton;
+class wxCheckBox;
+class wxGrid;
+class wxGridEvent;
+class wxShowEvent;
+
+class programWatch : public wxPanel {
+public:
+    programWatch(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+    ~programWatch() override = default;
+
+    // (Re)builds every control for the main window's board.
+    void createProgramWatch();
+    wxGrid* CreateRegisterWindow(wxWindow* parent);
+    wxGrid* CreateDecodeWindow(wxWindow* parent);
+    void UpdateRegisterWindow(vPlatform* record);
+    void UpdateDecodeWindow(vPlatform* record, int reason);
+    // Enables the run buttons and controls as the Tools menu's rule says.
+    void EnableControls(bool runCommands, bool breakProgram, bool restartBreakpoints, bool paneControls);
+
+    bool BreakOnIO() const;
+    bool BreakOnIRQ() const;
+    void ClearBreakOnIRQ();
+
+    wxGrid* registerGrid = nullptr;
+    wxGrid* decodeGrid = nullptr;
+    int decodeRows = 16;
+    int contentsWidth = 100;
+    int decodeWidth = 300;
+    wxButton* resetButton = nullptr;
+    wxCheckBox* breakOnIO = nullptr;
+    wxCheckBox* breakOnIRQ = nullptr;
+    wxBitmapButton* stepButton = nullptr;
+    wxBitmapButton* nextButton = nullptr;
+    wxBitmapButton* runSlowButton = nullptr;
+    wxBitmapButton* runButton = nullptr;
+    wxBitmapButton* runNoBreakButton = nullptr;
+    wxBitmapButton* haltButton = nullptr;
+    wxBitmapButton* restartButton = nullptr;
+    wxBitmapButton* breakpointsButton = nullptr;
+    wxButton* scrollButton = nullptr;
+
+    // The rows shown: start addresses, texts (kept between refreshes).
+    uint64_t insadr[20] = {};
+    std::string disasm[20];
+    // Number of "dasm" requests made by re-disassemblies (for the tests).
+    int dasmRequests = 0;
+
+private:
+    void OnShow(wxShowEvent& event);
+    void OnUpdateButton(wxCommandEvent& event);
+    void OnDebugButton(wxCommandEvent& event);
+    void OnChangeRegister(wxGridEvent& event);
+    void OnRightClickGrid(wxGridEvent& event);
+    void OnLabelClickGrid(wxGridEvent& event);
+    void destroyControls();
+
+    int32_t boardType_ = 0;
+
+    wxDECLARE_EVENT_TABLE();
+};

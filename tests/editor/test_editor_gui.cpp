@@ -1,0 +1,375 @@
+// The editor and the file commands with real windows: new, open twice,
+// save and backup, a failed save, close with and without saving, remove, a
+// Latin-1 file kept byte for byte, colours per board, find and replace,
+// printing to a file. The questions are answered through the dialog seam.
+#include "edit.h"
+#include "edit_print.h"
+#include "find_replace.h"
+#include "gui_test.h"
+#include "ide_dialogs.h"
+#include "orvel8_frame.h"
+#include "orvel8_ids.h"
+#include "vplatform.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/config.h>
+#include <wx/generic/printps.h>
+#include <wx/print.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+class EditorWindow : public testing::Test {
+protected:
+    std::string home;
+    fs::path work;
+    Orvel8Frame* frame = nullptr;
+    std::deque<bool> answers;            // for the Yes/No questions, in order
+    std::vector<wxString> questions, errors;
+    std::deque<wxString> chosenFiles;    // for the file dialogs, in order
+
+    void SetUp() override
+    {
+        home = useTemporaryHome();
+        work = fs::path(home) / "work";
+        fs::create_directories(work);
+        fs::current_path(work);
+        IdeDialogs& d = ideDialogs();
+        d.ask = [this](const wxString& text, const wxString&) {
+            questions.push_back(text);
+            if (answers.empty())
+                return false;
+            const bool a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+        d.error = [this](const wxString& text, const wxString&) { errors.push_back(text); };
+        d.chooseFile = [this](wxWindow*, const wxString&, const wxString&, const wxString&, const wxString&, bool) {
+            if (chosenFiles.empty())
+                return wxString();
+            const wxString f = chosenFiles.front();
+            chosenFiles.pop_front();
+            return f;
+        };
+        frame = orvel8StartUp(std::string(VEXA_BINARY_DIR) + "/bin/orvel8", wxArrayString());
+        pumpEvents();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->Destroy();
+            pumpEvents(3);
+        }
+        resetIdeDialogs();
+        delete wxConfigBase::Set(nullptr);
+        vpStopPlatform();
+        vpSelectPlatform(0);
+        fs::current_path(fs::temp_directory_path());
+        ::chmod(work.c_str(), 0755);
+        fs::remove_all(home);
+    }
+    void menu(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+    Edit* current() { return dynamic_cast<Edit*>(frame->GetEditFromTab()); }
+    int editorPages()
+    {
+        int n = 0;
+        for (size_t i = 0; i < frame->m_editorBook->GetPageCount(); ++i)
+            n += frame->EditAt(i) != nullptr;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(EditorWindow, OpenTwiceSelectsTheSamePageAndKeepsABackup)
+{
+    const fs::path file = work / "prog.s09";
+    writeFile(file, " lda #1\n");
+    frame->OpenNamedFile(file.string());
+    ASSERT_NE(current(), nullptr);
+    EXPECT_EQ(current()->GetText(), " lda #1\n");
+    EXPECT_TRUE(fs::exists(work / "prog.s09~~~"));
+    frame->OpenNamedFile((work / "." / "prog.s09").string());
+    EXPECT_EQ(editorPages(), 1);
+    // Another letter case is another file on this system.
+    writeFile(work / "PROG.s09", "x\n");
+    frame->OpenNamedFile((work / "PROG.s09").string());
+    EXPECT_EQ(editorPages(), 2);
+    wxFileName name((work / "prog.s09").string());
+    EXPECT_TRUE(frame->IsEditorFile(name));
+    wxFileName other((work / "other.s09").string());
+    EXPECT_FALSE(frame->IsEditorFile(other));
+}
+
+TEST_F(EditorWindow, UnreadableFileGetsNoEditor)
+{
+    frame->OpenNamedFile((work / "missing.s09").string());
+    EXPECT_EQ(editorPages(), 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].Contains("cannot be read"));
+}
+
+TEST_F(EditorWindow, SaveWritesFileAndBackupAndSaysSo)
+{
+    const fs::path file = work / "a.s09";
+    writeFile(file, "one\n");
+    frame->OpenNamedFile(file.string());
+    current()->AppendText("two\n");
+    EXPECT_TRUE(current()->Modified());
+    menu(wxID_SAVE);
+    EXPECT_EQ(readFile(file), "one\ntwo\n");
+    EXPECT_EQ(readFile(work / "a.s09~~~"), "one\ntwo\n");
+    EXPECT_FALSE(current()->Modified());
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "File: a.s09 saved");
+}
+
+TEST_F(EditorWindow, FailedSaveIsReportedAndKeepsTheEdits)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    const fs::path file = work / "ro.s09";
+    writeFile(file, "old\n");
+    frame->OpenNamedFile(file.string());
+    current()->AppendText("new\n");
+    ::chmod(work.c_str(), 0555);
+    ::chmod(file.c_str(), 0444);
+    menu(wxID_SAVE);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(current()->Modified());
+    EXPECT_NE(frame->GetStatusBar()->GetStatusText(0), "File: ro.s09 saved");
+    EXPECT_EQ(readFile(file), "old\n");
+    // Closing with Yes cannot save either: the page stays.
+    answers = {true};
+    menu(wxID_CLOSE);
+    EXPECT_EQ(editorPages(), 1);
+}
+
+TEST_F(EditorWindow, FailedSaveOnAFullPathIsReported)
+{
+    // A file whose directory went away cannot be written, even by root.
+    const fs::path dir = work / "gone";
+    fs::create_directories(dir);
+    writeFile(dir / "b.s09", "old\n");
+    frame->OpenNamedFile((dir / "b.s09").string());
+    current()->AppendText("new\n");
+    fs::remove_all(dir);
+    menu(wxID_SAVE);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(current()->Modified());
+    answers = {true};
+    menu(wxID_CLOSE);
+    EXPECT_EQ(editorPages(), 1) << "a page whose edits could not be saved stays open";
+    answers = {false};
+    menu(wxID_CLOSE);
+    EXPECT_EQ(editorPages(), 0);
+}
+
+TEST_F(EditorWindow, CloseWithAndWithoutSaving)
+{
+    const fs::path file = work / "c.s09";
+    writeFile(file, "old\n");
+    frame->OpenNamedFile(file.string());
+    current()->AppendText("edit\n");
+    answers = {false};
+    menu(wxID_CLOSE);
+    EXPECT_EQ(editorPages(), 0);
+    EXPECT_EQ(readFile(file), "old\n");
+    EXPECT_FALSE(fs::exists(work / "c.s09~~~"));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "File is not saved, save before closing?");
+
+    frame->OpenNamedFile(file.string());
+    current()->AppendText("kept\n");
+    answers = {true};
+    menu(wxID_CLOSE_ALL);
+    EXPECT_EQ(readFile(file), "old\nkept\n");
+    EXPECT_NE(frame->m_startPage, nullptr) << "Close All leaves the start page";
+}
+
+TEST_F(EditorWindow, NewSaveAsAndRemove)
+{
+    chosenFiles = {wxString((work / "new.s09").string())};
+    menu(wxID_NEW);
+    ASSERT_NE(current(), nullptr);
+    EXPECT_TRUE(fs::exists(work / "new.s09"));
+    // New on an existing name opens nothing.
+    chosenFiles = {wxString((work / "new.s09").string())};
+    menu(wxID_NEW);
+    EXPECT_EQ(editorPages(), 1);
+
+    current()->AppendText("text\n");
+    chosenFiles = {wxString((work / "copy.s09").string())};
+    answers = {false};
+    menu(wxID_SAVEAS);
+    EXPECT_EQ(readFile(work / "copy.s09"), "text\n");
+    EXPECT_EQ(readFile(work / "new.s09"), "");
+    EXPECT_EQ(frame->m_editorBook->GetPageText(frame->m_editorBook->GetSelection()), "copy.s09");
+    EXPECT_FALSE(fs::exists(work / "new.s09~~~"));
+    EXPECT_TRUE(fs::exists(work / "copy.s09~~~"));
+
+    current()->AppendText("unsaved\n");
+    answers = {true};
+    frame->RemoveNamedFile((work / "copy.s09").string());
+    EXPECT_EQ(editorPages(), 0);
+    EXPECT_FALSE(fs::exists(work / "copy.s09"));
+    EXPECT_FALSE(fs::exists(work / "copy.s09~~~"));
+}
+
+TEST_F(EditorWindow, Latin1SourceRoundTripsByteForByte)
+{
+    const std::string bytes = "* r\xE4knare f\xF6r labb\n lda #'\xE5'\n";
+    const fs::path file = work / "old.s09";
+    writeFile(file, bytes);
+    frame->OpenNamedFile(file.string());
+    ASSERT_NE(current(), nullptr);
+    EXPECT_TRUE(current()->latin1());
+    EXPECT_EQ(current()->GetLineText(0), wxString::FromUTF8("* r\xC3\xA4knare f\xC3\xB6r labb"));
+    menu(wxID_SAVE);
+    EXPECT_EQ(readFile(file), bytes);
+    EXPECT_EQ(readFile(work / "old.s09~~~"), bytes);
+}
+
+TEST_F(EditorWindow, ColoursOnlyForTheSelectedBoardsSources)
+{
+    ASSERT_NE(vpSelectPlatformByName("HOLM"), nullptr);
+    writeFile(work / "p.S09", " lda #1 ; c\n");
+    writeFile(work / "p.s12", " lda #1 ; c\n");
+    frame->OpenNamedFile((work / "p.S09").string());
+    Edit* holm = current();
+    holm->StyleUpTo(holm->GetLength());
+    EXPECT_EQ(holm->GetStyleAt(1), 6);
+    EXPECT_EQ(holm->StyleGetForeground(6), wxColour(0, 0, 192));
+    EXPECT_EQ(holm->StyleGetForeground(1), wxColour(128, 128, 128));
+    frame->OpenNamedFile((work / "p.s12").string());
+    Edit* fell = current();
+    EXPECT_EQ(fell->StyleGetForeground(6), wxColour(0, 0, 0));
+}
+
+TEST_F(EditorWindow, EditCommands)
+{
+    writeFile(work / "e.s09", "aa\nbb\ncc");
+    frame->OpenNamedFile((work / "e.s09").string());
+    Edit* e = current();
+    e->GotoPos(e->GetLength());
+    menu(ID_SELECT_LINE);
+    EXPECT_EQ(e->GetSelectedText(), "cc");
+    e->GotoPos(0);
+    menu(ID_SELECT_LINE);
+    EXPECT_EQ(e->GetSelectedText(), "aa\n");
+    e->SetReadOnly(true);
+    menu(wxID_CUT);
+    menu(wxID_CLEAR);
+    EXPECT_EQ(e->GetText(), "aa\nbb\ncc");
+    e->SetReadOnly(false);
+    for (int id : {int(ID_FIND_NEXT), int(ID_REPLACE), int(ID_REPLACE_NEXT), int(ID_GOTO_LINE)})
+        menu(id);
+    EXPECT_EQ(e->GetText(), "aa\nbb\ncc");
+    menu(wxID_SELECTALL);
+    EXPECT_EQ(e->GetSelectedText(), "aa\nbb\ncc");
+}
+
+TEST_F(EditorWindow, FindAndReplace)
+{
+    writeFile(work / "f.s09", "lda x\nsta x\nlda y\n");
+    frame->OpenNamedFile((work / "f.s09").string());
+    Edit* e = current();
+    e->SetSelection(0, 0);
+    findReplace dialog(e, wxID_ANY, "Find/Replace", wxDefaultPosition, wxSize(500, 165), wxCAPTION);
+    EXPECT_FALSE(dialog.replaceButton->IsEnabled());
+    dialog.findBox->SetValue("lda");
+    wxCommandEvent none;
+    dialog.OnFindNextButton(none);
+    EXPECT_EQ(e->GetSelectionStart(), 0);
+    EXPECT_EQ(e->GetSelectedText(), "lda");
+    dialog.OnFindNextButton(none);
+    EXPECT_EQ(e->GetSelectionStart(), 12);
+    dialog.OnFindNextButton(none);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Passed end of document");
+    EXPECT_EQ(e->GetCurrentPos(), 0);
+    EXPECT_EQ(findchoices.size(), 1u);
+
+    dialog.replaceWith->SetValue(true);
+    dialog.OnReplaceRadio(none);
+    EXPECT_TRUE(dialog.replaceButton->IsEnabled());
+    dialog.OnFindNextButton(none);       // selects the first lda
+    dialog.replaceBox->SetValue("ldb");
+    dialog.OnFindReplaceButton(none);    // replaces it and finds the next lda
+    EXPECT_EQ(e->GetLineText(0), "ldb x");
+    EXPECT_EQ(e->GetSelectedText(), "lda");
+    dialog.OnFindReplaceAllButton(none); // does nothing
+    EXPECT_EQ(e->GetLineText(2), "lda y");
+
+    // Whole word and match case give the component's flags 6.
+    dialog.matchCase->SetValue(true);
+    dialog.matchWholeWord->SetValue(true);
+    dialog.findText(e);
+    EXPECT_EQ(e->GetSearchFlags(), 6);
+    for (int i = 0; i < 25; ++i)
+        addToHistory(findchoices, wxString::Format("t%d", i));
+    EXPECT_EQ(findchoices.size(), 20u);
+}
+
+TEST_F(EditorWindow, PrintsToAFileWithoutAnyDialog)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += " lda #" + std::to_string(i) + " ; line\n";
+    writeFile(work / "long.s09", text);
+    frame->OpenNamedFile((work / "long.s09").string());
+    // The toolkit's own PostScript printer, to a file: no dialog of any kind.
+    const fs::path out = work / "long.ps";
+    wxPrintData data;
+    data.SetFilename(out.string());
+    data.SetPrintMode(wxPRINT_MODE_FILE);
+    wxPrintDialogData dialogData(data);
+    // What the print dialog would hand over: every page.
+    dialogData.SetAllPages(true);
+    dialogData.SetFromPage(1);
+    dialogData.SetToPage(9999);
+    wxPostScriptPrinter printer(&dialogData);
+    EditPrint printout(current(), wxT(""));
+    ASSERT_TRUE(printer.Print(frame, &printout, false));
+    const std::string ps = readFile(out);
+    ASSERT_FALSE(ps.empty());
+    // 200 lines on A4 at 10 points: more than one page, every line printed.
+    int pages = 0;
+    for (size_t at = ps.find("%%Page: "); at != std::string::npos; at = ps.find("%%Page: ", at + 1))
+        ++pages;
+    EXPECT_GT(pages, 1);
+    EXPECT_LT(pages, 10);
+    EXPECT_NE(ps.find("#199"), std::string::npos) << "the last line is printed";
+
+    // An empty text has no pages.
+    writeFile(work / "empty.s09", "");
+    frame->OpenNamedFile((work / "empty.s09").string());
+    EditPrint empty(current(), wxT(""));
+    int minPage = -1, maxPage = -1, from = -1, to = -1;
+    empty.GetPageInfo(&minPage, &maxPage, &from, &to);
+    EXPECT_EQ(maxPage, 0);
+}

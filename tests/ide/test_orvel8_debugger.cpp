@@ -1,0 +1,674 @@
+// The IDE's debugger against the real simulator: a program assembled with
+// the board's own assembler is loaded, stepped, stepped over, run to a
+// breakpoint, run and halted; memory and registers are read and written
+// through the views. The views are checked in-process and by screenshot.
+#include "gdb_stub_server.h"
+#include "gdbtarget.h"
+#include "number_text_ctrl.h"
+#include "orvel8_breakpoints.h"
+#include "gui_test.h"
+#include "menu_rules.h"
+#include "orvel8_archmemory.h"
+#include "orvel8_debugger.h"
+#include "orvel8_frame.h"
+#include "orvel8_ids.h"
+#include "orvel8_programwatch.h"
+#include "run_tool.h"
+#include "userbreak.h"
+#include "vantor_process.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/config.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/textctrl.h>
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/utils.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* holmProgram = "        ORG     $1000\n"
+                          "start   LDA     #$12\n"
+                          "        LDB     #$34\n"
+                          "        STD     $2000\n"
+                          "        INCA\n"
+                          "        NOP\n"
+                          "loop    BRA     loop\n"
+                          "        END     start\n";
+
+struct Message {
+    wxString text, caption;
+};
+
+class Orvel8Debugger : public testing::Test {
+protected:
+    std::string home;
+    fs::path work;
+    Orvel8Frame* frame = nullptr;
+    std::vector<Message> messages;
+
+    void SetUp() override
+    {
+        home = useTemporaryHome();
+        work = fs::path(home) / "work";
+        fs::create_directories(work);
+        fs::current_path(work);
+        debuggerMessageHook = [this](const wxString& text, const wxString& caption) {
+            messages.push_back({text, caption});
+        };
+        frame = orvel8StartUp(std::string(VEXA_BINARY_DIR) + "/bin/orvel8", wxArrayString());
+        pumpEvents();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            if (frame->m_debugging)
+                frame->DebugClose();
+            frame->Destroy();
+            pumpEvents(3);
+        }
+        debuggerMessageHook = nullptr;
+        debuggerPopupHook = nullptr;
+        InitBreak();
+        delete wxConfigBase::Set(nullptr);
+        vpStopPlatform();
+        vpSelectPlatform(0);
+        fs::current_path(fs::temp_directory_path());
+        fs::remove_all(home);
+    }
+    void menu(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+    template <class Condition> bool pumpFor(int seconds, Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!condition() && std::chrono::steady_clock::now() < end) {
+            pumpEvents(1);
+            wxMilliSleep(10);
+        }
+        return condition();
+    }
+    std::string assemble(const char* source, const std::string& name)
+    {
+        std::ofstream(work / (name + ".s09")) << source;
+        const int rc = runTool({std::string(VEXA_BINARY_DIR) + "/bin/brasm09", name + ".s09"},
+                               (work / "as.out").string(), (work / "as.err").string());
+        EXPECT_EQ(rc, 0);
+        return (work / (name + ".s19")).string();
+    }
+    programWatch* watch() { return dynamic_cast<programWatch*>(frame->m_programView); }
+    archMemory* memory() { return dynamic_cast<archMemory*>(frame->m_memoryView); }
+    wxString reg(int row) { return watch()->registerGrid->GetCellValue(row, 0); }
+    void pressButton(wxWindow* button)
+    {
+        wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+        press.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(press);
+    }
+    void editCell(wxGrid* grid, int row, int col, const wxString& text)
+    {
+        grid->SetCellValue(row, col, text);
+        wxGridEvent event(grid->GetId(), wxEVT_GRID_CELL_CHANGED, grid, row, col);
+        grid->GetEventHandler()->ProcessEvent(event);
+    }
+};
+
+TEST_F(Orvel8Debugger, NoSimulatorGivesOneMessageAndNoPane)
+{
+    vpSelectPlatformByType(vpTypeHolm);
+    frame->m_gdbPort = freeLoopbackPort();
+    const wxString path = (work / "none.s19").string();
+    frame->Debug(&path);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Cannot start debugger");
+    EXPECT_TRUE(messages[0].text.StartsWith("No server connection, make sure that 'Vantor' is started\n(port:"));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), messages[0].text);
+    EXPECT_FALSE(frame->m_debugging);
+    EXPECT_FALSE(frame->m_mgr.GetPane("Debugger").IsShown());
+}
+
+TEST_F(Orvel8Debugger, HolmSessionStepsRunsAndEditsTheTarget)
+{
+    const unsigned short port = freeLoopbackPort();
+    VantorProcess vantor((fs::path(home) / "vantor").string());
+    vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\ngdbPort=" + std::to_string(port) +
+                         "\n");
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+
+    const wxString program = assemble(holmProgram, "prog");
+    vpSelectPlatformByType(vpTypeHolm);
+    frame->m_gdbPort = port;
+    frame->Debug(&program);
+    ASSERT_TRUE(messages.empty()) << messages[0].text;
+    ASSERT_TRUE(frame->m_debugging);
+    ASSERT_EQ(frame->m_board->type, vpTypeHolm);
+    EXPECT_TRUE(frame->m_mgr.GetPane("Debugger").IsShown());
+    pumpEvents();
+
+    // Registers and disassembly at the program's start.
+    wxGrid* regs = watch()->registerGrid;
+    ASSERT_NE(regs, nullptr);
+    EXPECT_EQ(regs->GetRowLabelValue(0), "PC");
+    EXPECT_EQ(reg(0), "1000");
+    wxGrid* dasm = watch()->decodeGrid;
+    EXPECT_EQ(dasm->GetRowLabelValue(0), "1000");
+    EXPECT_EQ(dasm->GetRowLabelValue(1), "1002");
+    EXPECT_EQ(dasm->GetRowLabelValue(2), "1004");
+    EXPECT_EQ(dasm->GetCellValue(0, 0), "86 12");
+    EXPECT_EQ(dasm->GetCellValue(2, 0), "FD 2000");
+    EXPECT_FALSE(dasm->GetCellValue(0, 1).empty());
+    EXPECT_EQ(dasm->GetCellBackgroundColour(0, 1), wxColour(255, 255, 0)); // the PC's row
+
+    // Step: one instruction, no new disassembly while the PC stays in the rows.
+    const int dasmBefore = watch()->dasmRequests;
+    menu(ID_DEBUG_STEP);
+    EXPECT_EQ(reg(0), "1002");
+    EXPECT_TRUE(reg(5).StartsWith("12"));
+    EXPECT_EQ(watch()->dasmRequests, dasmBefore);
+    EXPECT_EQ(dasm->GetCellBackgroundColour(1, 1), wxColour(255, 255, 0));
+    EXPECT_EQ(dasm->GetCellBackgroundColour(0, 1), wxColour(255, 255, 255));
+
+    // A breakpoint at the NOP, then Run until the stop reply is seen.
+    debuggerRunControl().selectedAddress = 0x1008;
+    menu(ID_DEBUG_SETBREAKPOINT);
+    ASSERT_NE(GetUserBreak(0x1008), nullptr);
+    EXPECT_EQ(dasm->GetCellBackgroundColour(4, 1), wxColour(255, 0, 0));
+    menu(ID_DEBUG_RUN);
+    EXPECT_EQ(frame->m_board->run_state, runRunning);
+    ASSERT_TRUE(pumpFor(10, [&] { return frame->m_board->run_state == runStopped; }));
+    EXPECT_EQ(reg(0), "1008");
+    EXPECT_EQ(reg(5), "1334");
+    EXPECT_EQ(dasm->GetCellBackgroundColour(4, 1), wxColour(0, 0, 0)); // breakpoint at the PC
+
+    // The memory view shows what STD stored and writes an edited cell.
+    archMemory* mem = memory();
+    ASSERT_NE(mem->memoryGrid, nullptr);
+    mem->window.displayBase = 0x2000;
+    mem->refreshArchMemory(true);
+    EXPECT_EQ(mem->memoryGrid->GetRowLabelValue(0), "0x2000");
+    EXPECT_EQ(mem->memoryGrid->GetCellValue(0, 0), "12");
+    EXPECT_EQ(mem->memoryGrid->GetCellValue(0, 1), "34");
+    editCell(mem->memoryGrid, 0, 2, "1AB");
+    EXPECT_EQ(mem->memoryGrid->GetCellValue(0, 2), "AB");
+    uint8_t bytes[16] = {};
+    ASSERT_EQ(TargetReadMemory(0x2000, 16, bytes), 1);
+    EXPECT_EQ(bytes[2], 0xAB);
+    editCell(mem->memoryGrid, 0, 3, "zz"); // not a number: nothing written, memory shown again
+    EXPECT_EQ(mem->memoryGrid->GetCellValue(0, 3), "00");
+
+    // A register typed into the grid is written to the target and read back.
+    editCell(regs, 2, 0, "0xbeef");
+    EXPECT_EQ(reg(2), "BEEF");
+    ASSERT_EQ(TargetGetRegisters(frame->m_board), 1);
+    EXPECT_EQ(targetRegister(frame->m_board, 0), 0xBEEFu);
+    editCell(regs, 3, 0, "12G");
+    EXPECT_EQ(reg(3), "12G"); // kept, nothing sent
+
+    // Next over the NOP stops behind it.
+    menu(ID_DEBUG_NEXT);
+    ASSERT_TRUE(pumpFor(10, [&] { return frame->m_board->run_state == runStopped; }));
+    EXPECT_EQ(reg(0), "1009");
+
+    saveScreenshot(captureClientArea(frame, true), "orvel8_debugger_holm");
+
+    // Run into the endless loop, then halt it.
+    menu(ID_DEBUG_RUN);
+    ASSERT_TRUE(pumpFor(3, [&] { return frame->m_board->run_state == runRunning; }));
+    pumpFor(1, [] { return false; });
+    EXPECT_EQ(frame->m_board->run_state, runRunning);
+    EXPECT_EQ(dasm->GetCellBackgroundColour(5, 1), wxColour(192, 192, 192));
+    // While the target runs only Halt is offered, on the pane as in the menu.
+    EXPECT_TRUE(watch()->haltButton->IsEnabled());
+    EXPECT_FALSE(watch()->stepButton->IsEnabled());
+    EXPECT_FALSE(watch()->resetButton->IsEnabled());
+    pressButton(watch()->stepButton);
+    EXPECT_EQ(frame->m_board->run_state, runRunning);
+    menu(ID_DEBUG_BREAK);
+    ASSERT_TRUE(pumpFor(10, [&] { return frame->m_board->run_state == runStopped; }));
+    EXPECT_EQ(reg(0), "1009");
+    EXPECT_TRUE(TargetConnection(0));
+
+    // Restart reloads and starts again at the entry.
+    frame->DebugRestart();
+    EXPECT_EQ(reg(0), "1000");
+    EXPECT_TRUE(messages.empty());
+
+    // The disassembly's row menu runs to the row clicked (the INCA).
+    std::vector<int> offered;
+    debuggerPopupHook = [&](wxMenu& m) {
+        for (wxMenuItem* item : m.GetMenuItems())
+            offered.push_back(item->GetId());
+    };
+    wxGridEvent click(dasm->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, dasm, 3, 0);
+    dasm->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(debuggerRunControl().selectedAddress, 0x1007u);
+    EXPECT_EQ(offered, (std::vector<int>{ID_DEBUG_GOTO, ID_DEBUG_SETBREAKPOINT}));
+    menu(ID_DEBUG_GOTO);
+    ASSERT_TRUE(pumpFor(10, [&] { return frame->m_board->run_state == runStopped; }));
+    EXPECT_EQ(reg(0), "1007");
+    // A run button hands its command to the main window.
+    EXPECT_TRUE(watch()->stepButton->IsEnabled());
+    pressButton(watch()->stepButton);
+    EXPECT_EQ(reg(0), "1008");
+
+    // Scroll into view follows a program counter written through the
+    // register view, and does nothing while the PC is in the rows.
+    const int requests = watch()->dasmRequests;
+    pressButton(watch()->scrollButton);
+    EXPECT_EQ(watch()->dasmRequests, requests);
+    editCell(regs, 0, 0, "1200");
+    EXPECT_EQ(reg(0), "1200");
+    EXPECT_EQ(dasm->GetRowLabelValue(0), "1000"); // the rows wait for the next refresh
+    pressButton(watch()->scrollButton);
+    EXPECT_EQ(dasm->GetRowLabelValue(0), "1200");
+    EXPECT_EQ(watch()->dasmRequests, requests + 16);
+
+    // Loading the same file in other letter case does nothing; another file
+    // replaces the program and restarts it.
+    frame->DebugLoad(program.Upper());
+    EXPECT_EQ(frame->m_programFile->GetFullName(), "prog.s19");
+    std::string second = holmProgram;
+    second.replace(second.find("$1000"), 5, "$1100");
+    const wxString other = assemble(second.c_str(), "other");
+    frame->DebugLoad(other);
+    EXPECT_EQ(frame->m_programFile->GetFullName(), "other.s19");
+    EXPECT_EQ(reg(0), "1100");
+    EXPECT_EQ(dasm->GetRowLabelValue(0), "1100");
+    frame->DebugLoad(program);
+
+    // Closing ends the session and keeps the program file.
+    frame->DebugClose();
+    EXPECT_FALSE(frame->m_debugging);
+    EXPECT_FALSE(frame->m_mgr.GetPane("Debugger").IsShown());
+    EXPECT_EQ(userbreak, nullptr);
+    ASSERT_NE(frame->m_programFile, nullptr);
+    EXPECT_EQ(frame->m_programFile->GetFullName(), "prog.s19");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Closed connection with target.");
+    vantor.stop();
+}
+
+TEST_F(Orvel8Debugger, PaneLayoutOfEachBoard)
+{
+    struct Case {
+        int32_t type;
+        int rows, columns;
+        int contentsWidth, decodeWidth;
+        int memoryColumns;
+        const char* secondMemoryLabel;
+        const char* base;
+    } cases[] = {
+        {vpTypeHolm, 8, 1, 100, 300, 16, "0x1", "00001000"},  {vpTypeTarn, 6, 1, 100, 300, 16, "0x1", "00002000"},
+        {vpTypeFell, 6, 1, 100, 300, 16, "0x1", "00001000"},  {vpTypeSkerry, 8, 6, 140, 400, 8, "0x2", "00004000"},
+        {vpTypeBrae, 8, 6, 140, 400, 8, "0x2", "00002000"},   {vpTypeCairn, 8, 14, 100, 400, 4, "0x04", "20000000"},
+    };
+    for (const Case& c : cases) {
+        frame->m_board = vpSelectPlatformByType(c.type);
+        ASSERT_NE(frame->m_board, nullptr) << c.type;
+        watch()->createProgramWatch();
+        memory()->createArchMemory();
+        wxGrid* regs = watch()->registerGrid;
+        EXPECT_EQ(regs->GetNumberRows(), c.rows) << c.type;
+        EXPECT_EQ(regs->GetNumberCols(), c.columns) << c.type;
+        EXPECT_EQ(watch()->decodeGrid->GetNumberRows(), 16);
+        EXPECT_EQ(watch()->decodeGrid->GetColSize(0), c.contentsWidth) << c.type;
+        EXPECT_EQ(watch()->decodeGrid->GetColSize(1), c.decodeWidth) << c.type;
+        EXPECT_EQ(watch()->decodeGrid->GetColLabelValue(1), "decode");
+        EXPECT_EQ(memory()->memoryGrid->GetNumberCols(), c.memoryColumns) << c.type;
+        EXPECT_EQ(memory()->memoryGrid->GetColLabelValue(1), c.secondMemoryLabel) << c.type;
+        EXPECT_EQ(memory()->baseText->GetValue(), c.base) << c.type;
+        EXPECT_TRUE(memory()->roCheckbox->GetValue());
+        EXPECT_FALSE(watch()->breakOnIO->GetValue());
+        EXPECT_EQ(watch()->stepButton->GetToolTipText(), "Step instruction");
+        if (c.columns == 1) {
+            EXPECT_EQ(regs->GetRowLabelValue(0), "PC");
+            EXPECT_EQ(regs->GetRowLabelValue(c.rows - 1), c.type == vpTypeHolm ? "DP" : "CCR");
+            EXPECT_GT(regs->GetColLabelSize(), 0);
+        } else {
+            EXPECT_EQ(regs->GetRowLabelSize(), 0);
+            EXPECT_EQ(regs->GetCellValue(0, 0), c.type == vpTypeCairn ? "R0" : "D0");
+            EXPECT_TRUE(regs->IsReadOnly(0, 0));
+            EXPECT_FALSE(regs->IsReadOnly(0, 1));
+            EXPECT_EQ(regs->GetCellBackgroundColour(0, 0), *wxBLACK);
+        }
+    }
+    // Cairn's third name column stands out.
+    EXPECT_EQ(watch()->registerGrid->GetCellValue(1, 4), "FPSR");
+    EXPECT_EQ(watch()->registerGrid->GetCellTextColour(1, 4), wxColour(255, 0, 0));
+    EXPECT_EQ(watch()->registerGrid->GetCellBackgroundColour(1, 4), wxColour(210, 210, 210));
+    frame->m_mgr.GetPane("Debugger").Show();
+    frame->m_mgr.Update();
+    pumpEvents();
+    saveScreenshot(captureClientArea(frame, true), "orvel8_debugger_cairn_layout");
+}
+
+TEST_F(Orvel8Debugger, BreakpointDialogEditsTheList)
+{
+    frame->m_board = vpSelectPlatformByType(vpTypeHolm);
+    watch()->createProgramWatch();
+    InitBreak();
+    auto* dialog = new breakpointDialog(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(400, 300),
+                                        wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP);
+    ASSERT_TRUE(dialog->Init());
+    EXPECT_EQ(dialog->breakGrid->GetNumberRows(), 8);
+    EXPECT_FALSE(dialog->addButton->IsEnabled());
+    wxCommandEvent none;
+    for (const char* text : {"1000", "0x1000", "$1000", "10G0", "2000 rest", "-10"}) {
+        dialog->addressText->SetValue(text); // a text-changed event: Add enabled
+        EXPECT_TRUE(dialog->addButton->IsEnabled());
+        EXPECT_FALSE(dialog->removeButton->IsEnabled());
+        dialog->OnAdd(none);
+    }
+    EXPECT_EQ(CountUserBreaks(), 3);
+    EXPECT_EQ(dialog->breakGrid->GetCellValue(0, 0), "1000");
+    EXPECT_EQ(dialog->breakGrid->GetCellValue(1, 0), "2000");
+    EXPECT_EQ(dialog->breakGrid->GetCellValue(2, 0), "FFFFFFF0");
+    EXPECT_EQ(dialog->breakGrid->GetCellValue(0, 1), "1");
+
+    // A click on the check mark toggles the breakpoint; a second one sets it again.
+    wxGridEvent click(dialog->breakGrid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, dialog->breakGrid, 0, 1);
+    dialog->OnCellLeftClick(click);
+    EXPECT_EQ(GetUserBreak(0x1000)->enabled, 0);
+    EXPECT_EQ(dialog->breakGrid->GetCellValue(0, 1), "0");
+    EXPECT_TRUE(dialog->removeButton->IsEnabled());
+    dialog->OnCellLeftClick(click);
+    EXPECT_EQ(GetUserBreak(0x1000)->enabled, 1);
+
+    // A row chosen by its label is removed; an empty row removes nothing.
+    dialog->breakGrid->SelectRow(1);
+    dialog->OnRemove(none);
+    EXPECT_EQ(GetUserBreak(0x2000), nullptr);
+    EXPECT_EQ(CountUserBreaks(), 2);
+    dialog->breakGrid->SelectRow(6);
+    dialog->OnRemove(none);
+    EXPECT_EQ(CountUserBreaks(), 2);
+
+    for (uint64_t a = 0x3000; a < 0x3008; ++a)
+        InsertUserBreak(a);
+    dialog->Update();
+    EXPECT_EQ(dialog->breakGrid->GetNumberRows(), 10);
+    dialog->Destroy();
+}
+
+TEST_F(Orvel8Debugger, MemoryViewAgainstAScriptedServer)
+{
+    GdbStubServer server;
+    gdbClientPort = server.port();
+    ASSERT_EQ(TargetConnection(1), 1);
+    frame->m_board = vpSelectPlatformByType(vpTypeHolm);
+    memory()->createArchMemory();
+    auto rows = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            server.answer({GdbStubServer::frame("000102030405060708090A0B0C0D0E0F")});
+    };
+    rows(8);
+    memory()->refreshArchMemory(true);
+    wxGrid* grid = memory()->memoryGrid;
+    EXPECT_EQ(grid->GetRowLabelValue(0), "0x1000");
+    EXPECT_EQ(grid->GetCellValue(0, 15), "0F");
+    EXPECT_EQ(server.received().front(), "m 00001000,00000010");
+
+    // A typed base is rounded down to a row.
+    rows(8);
+    memory()->baseText->ChangeValue("123");
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, memory()->baseText->GetId());
+    enter.SetEventObject(memory()->baseText);
+    memory()->baseText->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_EQ(memory()->window.displayBase, 0x120u);
+    EXPECT_EQ(memory()->baseText->GetValue(), "00000120");
+    memory()->baseText->ChangeValue("FF80");
+    memory()->baseText->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_EQ(memory()->baseText->GetValue(), "00000120");
+
+    // I/O rows are red, ROM rows grey and locked once changes are not allowed,
+    // a row refused by the server is unreadable.
+    memory()->window.displayBase = 0xDFF0;
+    server.answer({GdbStubServer::frame("E01")});
+    rows(7);
+    memory()->refreshArchMemory(true);
+    EXPECT_EQ(grid->GetCellValue(0, 0), "??");
+    EXPECT_TRUE(grid->IsReadOnly(0, 0));
+    EXPECT_EQ(grid->GetCellTextColour(1, 0), wxColour(255, 0, 0));
+    EXPECT_FALSE(grid->IsReadOnly(1, 0));
+
+    memory()->window.displayBase = 0xE100;
+    rows(8);
+    memory()->roCheckbox->SetValue(false);
+    wxCommandEvent tick(wxEVT_CHECKBOX, memory()->roCheckbox->GetId());
+    tick.SetEventObject(memory()->roCheckbox);
+    memory()->roCheckbox->GetEventHandler()->ProcessEvent(tick);
+    EXPECT_TRUE(grid->IsReadOnly(0, 0));
+    EXPECT_EQ(grid->GetCellBackgroundColour(0, 0), wxColour(192, 192, 192));
+
+    // 32-bit cells on an 8-bit board.
+    rows(8);
+    memory()->sizeChoice->SetSelection(2);
+    wxCommandEvent choose(wxEVT_CHOICE, memory()->sizeChoice->GetId());
+    choose.SetInt(2);
+    choose.SetEventObject(memory()->sizeChoice);
+    memory()->sizeChoice->GetEventHandler()->ProcessEvent(choose);
+    EXPECT_EQ(grid->GetNumberCols(), 4);
+    EXPECT_EQ(grid->GetColLabelValue(3), "0x0C");
+    EXPECT_EQ(grid->GetCellValue(0, 1), "04050607");
+    TargetConnection(-1);
+}
+
+// Cairn's programs come from the GNU toolchain: assembled, linked into the
+// board's RAM and converted to S-records.
+TEST_F(Orvel8Debugger, CairnSessionStepsRunsAndEditsTheTarget)
+{
+    const std::vector<std::string> tools = {"arm-none-eabi-as", "arm-none-eabi-ld", "arm-none-eabi-objcopy"};
+    for (const std::string& tool : tools)
+        if (runTool({tool, "--version"}, "/dev/null", "/dev/null") != 0)
+            GTEST_SKIP() << tool << " is not installed";
+    std::ofstream(work / "prog.s") << "    .syntax unified\n    .thumb\n    .text\n    .global start\n"
+                                      "start:\n"
+                                      "    movs r0, #0x12\n"      // 20000000
+                                      "    movs r1, #0x34\n"      // 20000002
+                                      "    ldr r2, =0x20001000\n" // 20000004
+                                      "    str r0, [r2]\n"        // 20000006
+                                      "    adds r0, r0, #1\n"     // 20000008
+                                      "    nop\n"                 // 2000000A
+                                      "loop:\n    b loop\n"       // 2000000C
+                                      "    .ltorg\n";
+    const auto in = [&](const char* name) { return (work / name).string(); };
+    ASSERT_EQ(runTool({"arm-none-eabi-as", "-mcpu=cortex-m4", "-mthumb", "-o", in("prog.o"), in("prog.s")}), 0);
+    ASSERT_EQ(runTool({"arm-none-eabi-ld", "-Ttext=0x20000000", "-e", "start", "-o", in("prog.elf"), in("prog.o")}),
+              0);
+    ASSERT_EQ(runTool({"arm-none-eabi-objcopy", "-O", "srec", in("prog.elf"), in("prog.s19")}), 0);
+
+    const unsigned short port = freeLoopbackPort();
+    VantorProcess vantor((fs::path(home) / "vantor").string());
+    vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=CAIRN\ngdbPort=" + std::to_string(port) +
+                         "\n");
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+
+    vpSelectPlatformByType(vpTypeCairn);
+    frame->m_gdbPort = port;
+    const wxString program = (work / "prog.s19").string();
+    frame->Debug(&program);
+    ASSERT_TRUE(messages.empty()) << messages[0].text;
+    ASSERT_TRUE(frame->m_debugging);
+    wxGrid* regs = watch()->registerGrid;
+    wxGrid* dasm = watch()->decodeGrid;
+    EXPECT_EQ(regs->GetCellValue(7, 2), "PC");
+    EXPECT_EQ(regs->GetCellValue(7, 3), "20000000");
+    EXPECT_EQ(dasm->GetRowLabelValue(0), "20000000");
+    EXPECT_EQ(dasm->GetRowLabelValue(1), "20000002");
+    EXPECT_EQ(dasm->GetCellValue(0, 0), "2012"); // movs r0, #0x12 in halfwords of the board's order
+
+    menu(ID_DEBUG_STEP);
+    EXPECT_EQ(regs->GetCellValue(7, 3), "20000002");
+    EXPECT_EQ(regs->GetCellValue(0, 1), "00000012");
+
+    debuggerRunControl().selectedAddress = 0x2000000A;
+    menu(ID_DEBUG_SETBREAKPOINT);
+    menu(ID_DEBUG_RUN);
+    ASSERT_TRUE(pumpFor(10, [&] { return frame->m_board->run_state == runStopped; }));
+    EXPECT_EQ(regs->GetCellValue(7, 3), "2000000A");
+    EXPECT_EQ(regs->GetCellValue(0, 1), "00000013");
+
+    // Memory in 32-bit cells of the board's byte order.
+    archMemory* mem = memory();
+    EXPECT_EQ(mem->cellWidth, 4);
+    mem->window.displayBase = 0x20001000;
+    mem->refreshArchMemory(true);
+    EXPECT_EQ(mem->memoryGrid->GetRowLabelValue(0), "0x20001000");
+    EXPECT_EQ(mem->memoryGrid->GetCellValue(0, 0), "00000012");
+    editCell(mem->memoryGrid, 0, 1, "12345678");
+    uint8_t bytes[16] = {};
+    ASSERT_EQ(TargetReadMemory(0x20001000, 16, bytes), 1);
+    EXPECT_EQ(bytes[4], 0x78);
+    EXPECT_EQ(bytes[7], 0x12);
+
+    // A register value goes out full width in the board's byte order.
+    editCell(regs, 2, 1, "12345678");
+    EXPECT_EQ(regs->GetCellValue(2, 1), "12345678");
+
+    menu(ID_DEBUG_NEXT);
+    ASSERT_TRUE(pumpFor(10, [&] { return frame->m_board->run_state == runStopped; }));
+    EXPECT_EQ(regs->GetCellValue(7, 3), "2000000C");
+    saveScreenshot(captureClientArea(frame, true), "orvel8_debugger_cairn");
+    frame->DebugClose();
+    vantor.stop();
+}
+
+TEST_F(Orvel8Debugger, NoBoardChosenEndsTheAttemptWhenSettingsAreLeft)
+{
+    // Whatever dialog the settings command shows is left with Cancel.
+    struct CancelEveryDialog : wxModalDialogHook {
+        int shown = 0;
+        int Enter(wxDialog*) override { return ++shown, wxID_CANCEL; }
+        void Exit(wxDialog*) override {}
+    } cancel;
+    cancel.Register();
+    vpSelectPlatform(0);
+    ASSERT_EQ(vpGetCurrentTargetPlatformType(), 0);
+    frame->m_gdbPort = freeLoopbackPort();
+    const wxString path = (work / "none.s19").string();
+    frame->Debug(&path); // the settings command chooses nothing here
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(frame->m_debugging);
+    EXPECT_EQ(TargetConnection(0), 0);
+    cancel.Unregister();
+}
+
+TEST_F(Orvel8Debugger, NumericTextControlShowsHexadecimalWithoutATextEvent)
+{
+    auto* control = new NumberTextEditCtrl(frame, wxID_ANY);
+    int changes = 0;
+    control->Bind(wxEVT_TEXT, [&](wxCommandEvent&) { ++changes; });
+    struct Case {
+        uint32_t value;
+        int width;
+        const char* text;
+    } cases[] = {{5, 32, "00000005"}, {5, 12, "00000005"}, {0x1234, 8, "1234"}, {0xA, 8, "0A"}, {0xA, 16, "000A"}};
+    for (const Case& c : cases) {
+        control->SetHexValue(c.value, c.width);
+        EXPECT_EQ(control->GetValue(), c.text);
+    }
+    EXPECT_EQ(changes, 0);
+    control->Destroy();
+}
+
+// A scripted server stands in for the simulator where it cannot misbehave on
+// purpose: stop replies that come late or never, and a connection that ends.
+TEST_F(Orvel8Debugger, SessionCopesWithLateOrMissingStopRepliesRefusedRestartAndLostConnection)
+{
+    GdbStubServer server;
+    std::atomic<bool> answerBreak{false};
+    std::atomic<bool> refuseLoad{false}, refuseRestart{false};
+    server.respond([&](const std::string& data) -> std::vector<std::string> {
+        const auto F = GdbStubServer::frame;
+        if (data == "c")
+            return {"+"};
+        if (data == "\x03")
+            return answerBreak ? std::vector<std::string>{F("T05")} : std::vector<std::string>{};
+        if (data == "g")
+            return {F("0000000000000000100000000000FF00")};
+        if (data == "s")
+            return {F("T05")};
+        if (data.rfind("m ", 0) == 0)
+            return {F("12121212121212121212121212121212")};
+        if (data.rfind("qRcmd,6461736D", 0) == 0) // dasm: a 1-byte instruction
+            return {F("O01" + std::string("4E4F50")), F("OK")};
+        if (data.rfind("qRcmd,6C6F6164", 0) == 0)
+            return {F("O00"), F(refuseLoad ? "E" : "OK")};
+        if (data.rfind("qRcmd,72657374617274", 0) == 0)
+            return {F("O00"), F(refuseRestart ? "E01" : "OK")};
+        if (data.rfind("qRcmd,7265", 0) == 0)
+            return {F("O00"), F("OK")};
+        return {F("OK")};
+    });
+    std::ofstream(work / "prog.s19") << "S1041000127A\nS9031000EC\n";
+    vpSelectPlatformByType(vpTypeHolm);
+    frame->m_gdbPort = server.port();
+    const wxString program = (work / "prog.s19").string();
+    frame->Debug(&program);
+    ASSERT_TRUE(frame->m_debugging);
+    EXPECT_EQ(reg(0), "1000");
+
+    // A stop reply that comes late is still seen by the poll.
+    menu(ID_DEBUG_RUN);
+    EXPECT_EQ(frame->m_board->run_state, runRunning);
+    pumpFor(2, [] { return false; });
+    EXPECT_EQ(frame->m_board->run_state, runRunning);
+    server.push(GdbStubServer::frame("T05").substr(1));
+    ASSERT_TRUE(pumpFor(5, [&] { return frame->m_board->run_state == runStopped; }));
+
+    // A Halt that gets no stop reply renews the connection.
+    menu(ID_DEBUG_RUN);
+    menu(ID_DEBUG_BREAK);
+    EXPECT_EQ(frame->m_board->run_state, runHaltRequested);
+    ASSERT_TRUE(pumpFor(5, [&] { return frame->m_board->run_state == runStopped; }));
+    EXPECT_TRUE(pumpFor(3, [&] { return server.connections() == 2; }));
+    EXPECT_EQ(TargetConnection(0), 1);
+    EXPECT_TRUE(frame->m_debugging);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Connected to Vantor");
+
+    // A refused load keeps the session; a refused restart closes it.
+    refuseLoad = true;
+    frame->DebugRestart();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Load failed (check target memory configuration)");
+    EXPECT_EQ(messages[0].caption, "Skipping restart...");
+    EXPECT_TRUE(frame->m_debugging);
+    refuseLoad = false;
+    refuseRestart = true;
+    frame->DebugRestart();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, "Cannot restart target");
+    EXPECT_FALSE(frame->m_debugging);
+    EXPECT_EQ(TargetConnection(0), 0);
+    refuseRestart = false;
+    messages.clear();
+    frame->Debug(&program);
+    ASSERT_TRUE(frame->m_debugging);
+
+    // A lost connection ends the session without a message.
+    InsertUserBreak(0x1000);
+    server.closeConnection();
+    pumpFor(1, [] { return false; });
+    menu(ID_DEBUG_STEP);
+    ASSERT_TRUE(pumpFor(3, [&] { return !frame->m_debugging; }));
+    EXPECT_FALSE(frame->m_mgr.GetPane("Debugger").IsShown());
+    EXPECT_EQ(userbreak, nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Lost connection with server");
+    EXPECT_TRUE(messages.empty());
+}
+
+} // namespace

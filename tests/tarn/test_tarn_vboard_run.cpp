@@ -1,0 +1,37 @@
+// The headless runner on the Tarn board: its register line and text.
+#include "run_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+TEST(VboardRunTarn, StepsAndDumps)
+{
+    const std::string program = std::string(TARN_PROGRAMS_DIR) + "/arith.s19";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"TARN", program}, "X=0000 D=0000 Y=0000 SP=3FFF PC=2000 CC=50\n2000  LDAA  #$58\nsteps 0\n"},
+        {{"tarn", program, "-n", "2"}, "X=0000 D=BF00 Y=0000 SP=3FFF PC=2004 CC=5A\n2004  DAA\nsteps 2\n"},
+        {{"TARN", program, "-u", "0x2008", "-n", "100"}, "X=0000 D=2500 Y=0000 SP=3FFF PC=2008 CC=51\n2008  LDAA  #$00\nsteps 4\n"},
+    };
+    const std::string out = ::testing::TempDir() + "vboard_run_tarn_" + std::to_string(getpid()) + ".txt";
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {std::string(VEXA_BINARY_DIR) + "/bin/vboard_run"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(runTool(argv, out, "/dev/null"), 0);
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), c.out) << c.args.back();
+    }
+    std::remove(out.c_str());
+}
+
+} // namespace
