@@ -52,6 +52,11 @@ vPlatform* cairn_allocate_platform(vPlatform* record)
     record->postinstruction = cairn_target_postinstruction;
     record->isirq = cairn_target_isirq;
     record->doirq = cairn_target_doirq;
+    // The device operations are skipped while no window is linked: without
+    // one the pre-instruction operation's only work, the chips' interrupt
+    // requests, is done by the execute operation too, and the IDR copy it
+    // keeps is read only by the EXTI detection of a linked window.
+    record->device_links = &vudazUsedBound;
 
     // The map is shared with the IDE's record of the board.
     return vpAddBoardMap(record, vpTypeCairn);

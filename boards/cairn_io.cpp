@@ -142,10 +142,12 @@ void cairnResetChips(vPlatform* record)
     }
 }
 
-void cairnBumpTimers(vPlatform* record, int32_t units)
+namespace {
+
+// The counting part of the timers' advance, kept out of line so that the
+// common case (nothing counts) costs one test and no call frame.
+__attribute__((noinline)) void bumpCounting(CairnDevices* d, uint32_t u)
 {
-    CairnDevices* d = cairnDevices(record);
-    const uint32_t u = static_cast<uint32_t>(units);
     if (d->systick.ctrl & systickEnable)
         bumpSYSTICK(&d->systick, u);
     // TIM1 and TIM8-TIM14 are never reached and never count: only TIM2-TIM7
@@ -155,13 +157,17 @@ void cairnBumpTimers(vPlatform* record, int32_t units)
             bumpTIMER_ARM(&d->tim[n - 1], u);
 }
 
-int32_t cairn_target_instruction(vPlatform* record)
+} // namespace
+
+void cairnBumpTimers(vPlatform* record, int32_t units)
 {
     CairnDevices* d = cairnDevices(record);
-    d->in_step = 1;
-    const int32_t result = ARM_Instruction(record);
-    d->in_step = 0;
-    return result;
+    // SysTick's ENABLE and the timers' CEN are the same bit: one test tells
+    // whether any of them counts (the common case is none).
+    static_assert(systickEnable == 1 && timerCr1CEN == 1, "enable bits moved");
+    if ((d->systick.ctrl | d->tim[1].cr1 | d->tim[2].cr1 | d->tim[3].cr1 | d->tim[4].cr1 | d->tim[5].cr1 |
+         d->tim[6].cr1) & 1)
+        bumpCounting(d, static_cast<uint32_t>(units));
 }
 
 int32_t handleEXTI(SimHandle handle, CairnDevices* devices, Stm32Gpio* port, int32_t lane)
@@ -190,51 +196,62 @@ int32_t handleEXTI(SimHandle handle, CairnDevices* devices, Stm32Gpio* port, int
     return 1;
 }
 
-void cairn_target_preinstruction(vPlatform* record)
-{
-    CairnDevices* d = cairnDevices(record);
-    // IDR as it was at the start of the instruction, for EXTI edges
-    // (inputGPIO's lane 3, done here without the call on every step).
-    d->portD.idr_previous = d->portD.idr;
-    d->portE.idr_previous = d->portE.idr;
-    if (vudazAnyLink()) {
-        uint8_t byte = 0;
-        SimHandle handle;
-        if ((handle = HasConnection(cairnPortD, lowInput)) && InputSim(handle, 0, 1, &byte))
-            inputGPIO(byte, 2, &d->portD);
-        if ((handle = HasConnection(cairnPortD, highInput)) && InputSim(handle, 0, 1, &byte))
-            inputGPIO(byte, 1, &d->portD);
-        if ((handle = HasConnection(cairnPortE, lowInput)) && !handleEXTI(handle, d, &d->portE, 0x10000) &&
-            InputSim(handle, 0, 1, &byte))
-            inputGPIO(byte, 2, &d->portE);
-        if ((handle = HasConnection(cairnPortE, highInput)) && InputSim(handle, 0, 1, &byte))
-            inputGPIO(byte, 1, &d->portE);
-        // A byte from a console goes to the USART and is acknowledged with 0.
-        if ((handle = HasConnection(cairnUsart1, serialIn)) && InputSim(handle, 0, 1, &byte)) {
-            inputUSART(byte, &d->usart1);
-            OutputSim(handle, 0, 0, 0);
-        }
-        if ((handle = HasConnection(cairnUsart2, serialIn)) && InputSim(handle, 0, 1, &byte)) {
-            inputUSART(byte, &d->usart2);
-            OutputSim(handle, 0, 0, 0);
-        }
-        if ((handle = HasConnection(cairnPortE, vudazKindLcd))) {
-            if (InputSim(handle, 0, 1, &byte))
-                inputGPIO(byte, 2, &d->portE);
-            if (InputSim(handle, 1, 1, &byte))
-                inputGPIO(byte, 1, &d->portE);
-        }
-    }
+namespace {
 
-    // Interrupt requests of the chips.
+constexpr uint32_t usartIrqEnables = usartCr1RXNEIE | usartCr1TXEIE | usartCr1TCIE;
+
+// Whether any chip could request an interrupt now: one combined test of
+// the fields each chip's own test starts from (the common case is none).
+inline bool chipsMayRequest(vPlatform* record, const CairnDevices* d)
+{
+    return (d->systick.tick_request | ((d->usart1.cr1 | d->usart2.cr1) & usartIrqEnables) |
+            (armm4State(record)->fpscr & 0x9F) | d->tim[1].sr | d->tim[2].sr | d->tim[3].sr | d->tim[4].sr |
+            d->tim[5].sr | d->tim[6].sr) != 0;
+}
+
+// Inputs from the linked device windows into the chips.
+__attribute__((noinline)) void linkedInputs(CairnDevices* d)
+{
+    uint8_t byte = 0;
+    SimHandle handle;
+    if ((handle = HasConnection(cairnPortD, lowInput)) && InputSim(handle, 0, 1, &byte))
+        inputGPIO(byte, 2, &d->portD);
+    if ((handle = HasConnection(cairnPortD, highInput)) && InputSim(handle, 0, 1, &byte))
+        inputGPIO(byte, 1, &d->portD);
+    if ((handle = HasConnection(cairnPortE, lowInput)) && !handleEXTI(handle, d, &d->portE, 0x10000) &&
+        InputSim(handle, 0, 1, &byte))
+        inputGPIO(byte, 2, &d->portE);
+    if ((handle = HasConnection(cairnPortE, highInput)) && InputSim(handle, 0, 1, &byte))
+        inputGPIO(byte, 1, &d->portE);
+    // A byte from a console goes to the USART and is acknowledged with 0.
+    if ((handle = HasConnection(cairnUsart1, serialIn)) && InputSim(handle, 0, 1, &byte)) {
+        inputUSART(byte, &d->usart1);
+        OutputSim(handle, 0, 0, 0);
+    }
+    if ((handle = HasConnection(cairnUsart2, serialIn)) && InputSim(handle, 0, 1, &byte)) {
+        inputUSART(byte, &d->usart2);
+        OutputSim(handle, 0, 0, 0);
+    }
+    if ((handle = HasConnection(cairnPortE, vudazKindLcd))) {
+        if (InputSim(handle, 0, 1, &byte))
+            inputGPIO(byte, 2, &d->portE);
+        if (InputSim(handle, 1, 1, &byte))
+            inputGPIO(byte, 1, &d->portE);
+    }
+}
+
+// The chips' interrupt requests into the NVIC; each chip is asked only when
+// it could request at all. Raising them twice in a row changes nothing (a
+// taken SysTick request is gone, the rest only set pending bits), so the
+// pre-instruction and the execute operation may both do it.
+__attribute__((noinline)) void raiseChipRequests(vPlatform* record, CairnDevices* d)
+{
     ArmNvic* nvic = &d->system.nvic;
-    // Each chip is asked only when it could request at all (the step's cost).
-    constexpr uint32_t usartEnables = usartCr1RXNEIE | usartCr1TXEIE | usartCr1TCIE;
     if (d->systick.tick_request && isSYSTICKirq(&d->systick, 1))
         armm4SetPending(record, 15);
-    if ((d->usart1.cr1 & usartEnables) && isUSARTirq(&d->usart1))
+    if ((d->usart1.cr1 & usartIrqEnables) && isUSARTirq(&d->usart1))
         doNVICifenabled(nvic, irqUsart1);
-    if ((d->usart2.cr1 & usartEnables) && isUSARTirq(&d->usart2))
+    if ((d->usart2.cr1 & usartIrqEnables) && isUSARTirq(&d->usart2))
         doNVICifenabled(nvic, irqUsart2);
     if (armm4State(record)->fpscr & 0x9F)
         doNVICifenabled(nvic, irqFpu);
@@ -242,6 +259,35 @@ void cairn_target_preinstruction(vPlatform* record)
     for (int n = 2; n <= 7; ++n)
         if (d->tim[n - 1].sr && isTIMER_ARMirq(&d->tim[n - 1]))
             doNVICifenabled(nvic, timerIrq[n - 2]);
+}
+
+} // namespace
+
+int32_t cairn_target_instruction(vPlatform* record)
+{
+    CairnDevices* d = cairnDevices(record);
+    // The run loop skips the device operations while no device window is
+    // linked (see cairn_allocate_platform), so the chips' requests are
+    // raised here as well.
+    if (chipsMayRequest(record, d))
+        raiseChipRequests(record, d);
+    d->in_step = 1;
+    const int32_t result = ARM_Instruction(record);
+    d->in_step = 0;
+    return result;
+}
+
+void cairn_target_preinstruction(vPlatform* record)
+{
+    CairnDevices* d = cairnDevices(record);
+    // IDR as it was at the start of the instruction, for EXTI edges
+    // (inputGPIO's lane 3, done here without the call on every step).
+    d->portD.idr_previous = d->portD.idr;
+    d->portE.idr_previous = d->portE.idr;
+    if (vudazAnyLink())
+        linkedInputs(d);
+    if (chipsMayRequest(record, d))
+        raiseChipRequests(record, d);
 }
 
 void cairn_target_postinstruction(vPlatform* record)

@@ -1,5 +1,7 @@
 #include "config.h"
 
+#include "ide_dialogs.h"
+
 #include "options.h"
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
@@ -12,7 +14,8 @@
 #include <wx/menu.h>
 #include <wx/stdpaths.h>
 
-#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -72,11 +75,19 @@ void readBoard(wxConfigBase* config, vPlatform* board)
             board->asOpt.*k.field = static_cast<uint8_t>(value);
     wxString text;
     for (const TextKey& k : optionTexts) {
-        if (config->Read(group + k.key, &text)) {
-            // A hand-edited value longer than the field is cut at 255 bytes.
-            const wxScopedCharBuffer narrow = text.mb_str();
-            std::snprintf(board->asOpt.*k.field, 256, "%s", narrow.data() ? narrow.data() : "");
+        if (!config->Read(group + k.key, &text))
+            continue;
+        const wxScopedCharBuffer narrow = text.mb_str();
+        const std::string value = narrow.data() ? narrow.data() : "";
+        // A hand-edited value longer than the field is refused whole rather
+        // than cut, perhaps inside a character; the board keeps its option.
+        if (value.size() > 255) {
+            ideDialogs().error(wxString::Format(_("The setting %s%s in %s is longer than 255 characters and was not "
+                                           "used."),
+                                         group, k.key, configPath), _("Settings"));
+            continue;
         }
+        std::memcpy(board->asOpt.*k.field, value.c_str(), value.size() + 1);
     }
 }
 
@@ -107,6 +118,9 @@ void OpenConfig()
     configPath = file;
     auto* config = new wxFileConfig("Vexa", "Orvel8", file, wxEmptyString,
                                     wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+    // Paths and options are stored as typed: a "$NAME" in a folder's name or
+    // an option must come back unexpanded.
+    config->SetExpandEnvVars(false);
     wxConfigBase::Set(config);
 
     Orvel8Frame* frame = GetFrame();

@@ -24,11 +24,13 @@
 
 namespace {
 
+// Absolute, with "." and ".." resolved. "$NAME" and "~" stay as written: they
+// are legal in file and folder names, and the paths come from file dialogs,
+// the navigator and the settings, never from a shell.
 wxFileName normalised(const wxString& path)
 {
     wxFileName name(path);
-    name.Normalize(wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE |
-                   wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT);
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT);
     return name;
 }
 
@@ -281,7 +283,6 @@ void Orvel8Frame::OnFilePrint(wxCommandEvent&)
                            _("Previewing"));
 }
 
-void Orvel8Frame::OnBuildSettings(wxCommandEvent&) {}
 
 void Orvel8Frame::OnFileExit(wxCommandEvent&) { DoExit(); }
 

@@ -1,6 +1,8 @@
 #include "orvel8_frame.h"
 
 #include "ide_boards.h"
+#include "message_control.h"
+#include "navigator.h"
 #include "options.h"
 #include "orvel8_archmemory.h"
 #include "orvel8_ids.h"
@@ -197,7 +199,7 @@ wxAuiNotebook* Orvel8Frame::CreateNotebook()
 wxNotebook* Orvel8Frame::CreateOutputNotebook()
 {
     m_outputBook = new wxNotebook(this, wxID_ANY, wxPoint(0, 0), wxSize(300, 400), wxNB_BOTTOM, "notebook");
-    m_messages = new wxTextCtrl(m_outputBook, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxDefaultSize,
+    m_messages = new MessageControl(m_outputBook, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxDefaultSize,
                                 wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE, wxDefaultValidator, "text");
     m_outputBook->AddPage(m_messages, "Output", false);
     m_messages->Bind(wxEVT_LEFT_DCLICK, &Orvel8Frame::OnMessageClick, this);
@@ -213,13 +215,15 @@ wxNotebook* Orvel8Frame::CreateOutputNotebook()
 wxNotebook* Orvel8Frame::CreateNavigatorNotebook()
 {
     auto* book = new wxNotebook(this, wxID_ANY, wxPoint(0, 0), wxSize(250, 180), wxNB_BOTTOM, "notebook");
-    m_dirTree = new wxGenericDirCtrl(book, wxID_ANY, "/", wxDefaultPosition, wxDefaultSize, wxDIRCTRL_DIR_ONLY,
-                                     wxEmptyString, 0, "treeCtrl");
+    m_dirTree = new DirectoryTreeCtrl(book, wxID_ANY, "/", wxDefaultPosition, wxDefaultSize,
+                                      wxDIRCTRL_DIR_ONLY, wxEmptyString, 0, "treeCtrl");
     m_dirTree->SetPath(wxFileName::GetCwd());
     book->AddPage(m_dirTree, "Directories", false);
-    m_fileTree = new wxTreeCtrl(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT,
-                                wxDefaultValidator, "treeCtrl");
+    m_fileTree = new FileTreeCntrl(book, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT, wxDefaultValidator, "treeCtrl");
     m_fileTree->AddRoot("Files");
+    m_fileTree->UpdateFileList();
+    m_dirTree->fileTree = m_fileTree;
     book->AddPage(m_fileTree, "Files", false);
     return book;
 }
@@ -258,7 +262,8 @@ void Orvel8Frame::DoUpdateNavigator()
         m_dirTree->ExpandPath(directory);
         m_dirTree->SetDefaultPath(directory);
     }
-    // The file tree rebuilds its list here when the navigator joins.
+    if (m_fileTree)
+        m_fileTree->UpdateFileList();
 }
 
 void Orvel8Frame::DoExit()
@@ -310,13 +315,6 @@ void Orvel8Frame::OnNotebookChange(wxBookCtrlEvent& event)
 }
 
 void Orvel8Frame::OnAllowNotebookDnD(wxAuiNotebookEvent& event) { event.Allow(); }
-
-void Orvel8Frame::OnMessageClick(wxMouseEvent& event)
-{
-    // The output pane's jump to a source line joins with the build's output
-    // pane; the click is not consumed meanwhile.
-    event.Skip();
-}
 
 void Orvel8Frame::OnEdit(wxCommandEvent& event)
 {

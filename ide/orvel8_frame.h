@@ -6,8 +6,10 @@
 //
 // The methods are split by subject: window and panes (orvel8_frame.cpp),
 // menus and update rules (orvel8_menus.cpp), start page and About box
-// (orvel8_startpage.cpp), file commands (orvel8_filecommands.cpp), the build
-// (orvel8_exectool.cpp) and the debug session (orvel8_debugger.cpp).
+// (orvel8_startpage.cpp), file commands (orvel8_filecommands.cpp), the
+// settings command (orvel8_settings.cpp), the build (orvel8_exectool.cpp)
+// and the debug session (orvel8_debugger.cpp). The navigator's trees live in
+// navigator.cpp.
 #pragma once
 
 #include "config.h"
@@ -20,13 +22,13 @@
 #include <wx/socket.h>
 #include <wx/timer.h>
 
+class DirectoryTreeCtrl;
 class Edit;
+class FileTreeCntrl;
+class MessageControl;
 class ov64Terminal;
 class wxFileName;
-class wxGenericDirCtrl;
 class wxStyledTextCtrl;
-class wxTextCtrl;
-class wxTreeCtrl;
 class wxPrintData;
 class wxPageSetupDialogData;
 
@@ -61,6 +63,12 @@ public:
     // The editor on a page of the editor notebook, or null.
     Edit* EditAt(size_t page);
 
+    // The build of a source file with the selected board's toolchain: the
+    // editors holding it are saved first, the tools' messages go to the
+    // Output page, the navigator then shows the new files.
+    void AssembleNamedFile(wxString path);
+    int runBinutil(wxFileName* file);
+
     // Debug session (the debugger's own unit).
     void Debug(const wxString* file);
     void DebugLoad(const wxString& path);
@@ -91,10 +99,10 @@ public:
     wxTimer* m_slowTimer = nullptr;
     wxTimer* m_fastTimer = nullptr;
     wxAuiManager m_mgr;
-    wxTreeCtrl* m_fileTree = nullptr;
+    FileTreeCntrl* m_fileTree = nullptr;
     wxHtmlWindow* m_startPage = nullptr;
-    wxTextCtrl* m_messages = nullptr;
-    wxGenericDirCtrl* m_dirTree = nullptr;
+    MessageControl* m_messages = nullptr;
+    DirectoryTreeCtrl* m_dirTree = nullptr;
     wxMenu* m_fileMenu = nullptr;
     wxMenu* m_editMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;

@@ -440,9 +440,16 @@ VP_ALWAYS_INLINE uint8_t write32(vPlatform* record, uint64_t address, uint32_t v
     const vpPageEntry* entry = vp_detail::cachedPage(record, address, 4, &kind);
     if (entry && (kind & vpSegmentWritable)) {
         uint8_t* p = vp_detail::hostByte(entry, address);
-        for (int i = 0; i < 4; ++i) {
-            const int shift = record->big_endian ? 8 * (3 - i) : 8 * i;
-            p[i] = static_cast<uint8_t>(value >> shift);
+        if (record->big_endian) {
+            p[0] = static_cast<uint8_t>(value >> 24);
+            p[1] = static_cast<uint8_t>(value >> 16);
+            p[2] = static_cast<uint8_t>(value >> 8);
+            p[3] = static_cast<uint8_t>(value);
+        } else {
+            p[0] = static_cast<uint8_t>(value);
+            p[1] = static_cast<uint8_t>(value >> 8);
+            p[2] = static_cast<uint8_t>(value >> 16);
+            p[3] = static_cast<uint8_t>(value >> 24);
         }
         return kind;
     }

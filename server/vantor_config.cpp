@@ -37,6 +37,8 @@ void OpenConfig()
     configPath = file.utf8_string();
 
     auto* config = new wxFileConfig("Vexa", "Vantor", file, wxEmptyString, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+    // What the file holds is taken as written: no "$NAME" expansion.
+    config->SetExpandEnvVars(false);
     wxConfigBase::Set(config);
 
     vpSelectPlatformByType(vpTypeCairn);

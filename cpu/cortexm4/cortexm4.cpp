@@ -397,6 +397,34 @@ inline void bump(vPlatform* record, ArmM4* c, int32_t units)
         c->bump_timers(record, units);
 }
 
+// Steps 1-2 of the step when something may be pending: takes the exception
+// (or stops at the goto break first) and answers true, or answers false
+// when the step goes on.
+__attribute__((noinline)) bool interruptEntry(vPlatform* record, ArmM4* c, uint32_t pc)
+{
+    ArmScb& scb = c->sys->scb;
+    const bool nmi = (scb.icsr & icsrNmiPendSet) && (scb.icsr & icsrVectActiveMask) != 2;
+    const ArmNvic& nvic = c->sys->nvic;
+    const bool pending = (scb.icsr & (icsrPendSvSet | icsrPendStSet)) || (nvic.ispr[0] | nvic.ispr[1] | nvic.ispr[2]);
+    if (nmi || (c->primask == 0 && (pending || vudazAnyLink()) &&
+                ((pending ? armm4PendingException(record) : 0) + (vudazAnyLink() ? IsVudazPendingIrq() : 0)) != 0)) {
+        c->sleeping = 0;
+        if (!record->ignore_breaks) {
+            if (record->goto_break && pc == record->goto_address) {
+                record->goto_break = 0;
+                record->break_hit = 1;
+                return true;
+            }
+            if (!record->goto_break && record->catch_mode)
+                record->break_hit = 1;
+        }
+        c->npc = pc;
+        armm4TakeException(record);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // ---- the step ------------------------------------------------------------------------
@@ -407,29 +435,15 @@ int32_t ARM_Instruction(vPlatform* record)
     ArmScb& scb = c->sys->scb;
     const uint32_t pc = c->r[15];
 
-    // 1-2. Interrupts.
-    const bool nmi = (scb.icsr & icsrNmiPendSet) && (scb.icsr & icsrVectActiveMask) != 2;
-    // The common case, nothing pending and no device window, costs two tests.
+    // 1-2. Interrupts. The common case, nothing pending and no device
+    // window, costs one test.
     const ArmNvic& nvic = c->sys->nvic;
-    const bool pending = (scb.icsr & (icsrPendSvSet | icsrPendStSet)) || (nvic.ispr[0] | nvic.ispr[1] | nvic.ispr[2]);
-    if (nmi || (c->primask == 0 && (pending || vudazAnyLink()) &&
-                ((pending ? armm4PendingException(record) : 0) + (vudazAnyLink() ? IsVudazPendingIrq() : 0)) != 0)) {
-        c->sleeping = 0;
-        if (!record->ignore_breaks) {
-            if (record->goto_break && pc == record->goto_address) {
-                record->goto_break = 0;
-                record->break_hit = 1;
-                return 1;
-            }
-            if (!record->goto_break && record->catch_mode)
-                record->break_hit = 1;
-        }
-        c->npc = pc;
-        armm4TakeException(record);
+    if (((scb.icsr & (icsrNmiPendSet | icsrPendSvSet | icsrPendStSet)) | nvic.ispr[0] | nvic.ispr[1] | nvic.ispr[2] |
+         static_cast<uint32_t>(vudazAnyLink())) &&
+        interruptEntry(record, c, pc))
         return 1;
-    }
     // 3. The temporary break address.
-    if (!record->ignore_breaks && record->goto_break && pc == record->goto_address) {
+    if (record->goto_break && !record->ignore_breaks && pc == record->goto_address) {
         record->goto_break = 0;
         record->break_hit = 1;
         return 1;
@@ -444,8 +458,11 @@ int32_t ARM_Instruction(vPlatform* record)
     record->cycles = 0;
 
     // 6. The IT condition.
-    const uint32_t it = itState(c);
-    const bool pass = (it == 0 || (it & 0xE0) == 0xE0) ? true : (evalcond(c->xpsr, (it >> 4) & 15));
+    bool pass = true;
+    if (c->xpsr & armITMask) {
+        const uint32_t it = itState(c);
+        pass = (it & 0xE0) == 0xE0 || evalcond(c->xpsr, (it >> 4) & 15);
+    }
 
     // 7. Fetch.
     // Both halfwords in one access; at the end of a segment the first alone.
@@ -573,96 +590,6 @@ uint32_t armm4Pop(vPlatform* record, ArmM4* c, bool psp)
 int32_t isCurrentModePrivileged(vPlatform* record) { return privileged(armm4State(record)) ? 1 : 0; }
 
 void bumpTimers(vPlatform* record, int32_t units) { bump(record, armm4State(record), units); }
-
-// ---- checked data accessors -------------------------------------------------------------
-
-namespace {
-
-inline bool misaligned(vPlatform* record, ArmM4* c, uint32_t address, uint32_t size)
-{
-    if ((address & (size - 1)) && (c->sys->scb.ccr & ccrUnalignTrp)) {
-        c->npc = c->pc;
-        usage_fault_arm_m4(record, armUNALIGNED);
-        c->faulted = 1;
-        return true;
-    }
-    return false;
-}
-
-// The status of the platform access to a result: 0 done, else the status
-// (a missing segment raises PRECISERR). A fault a chip raised during the
-// access fails it too.
-inline int32_t settle(vPlatform* record, ArmM4* c, uint8_t status)
-{
-    if ((status & 0x60) == 0x20) {
-        c->npc = c->pc;
-        bus_fault_arm_m4(record, armPRECISERR);
-        c->faulted = 1;
-        return status;
-    }
-    if (status & 0x40)
-        return status;
-    return c->faulted ? 1 : 0;
-}
-
-} // namespace
-
-int32_t physread8(vPlatform* record, uint32_t address, uint32_t* value)
-{
-    ArmM4* c = armm4State(record);
-    uint8_t v;
-    const int32_t r = settle(record, c, read8(record, address, &v));
-    *value = r ? 0xFF : v;
-    return r;
-}
-
-int32_t physread16(vPlatform* record, uint32_t address, uint32_t* value)
-{
-    ArmM4* c = armm4State(record);
-    if (misaligned(record, c, address, 2)) {
-        *value = 0xFFFF;
-        return 1;
-    }
-    uint16_t v;
-    const int32_t r = settle(record, c, read16(record, address, &v));
-    *value = r ? 0xFFFF : v;
-    return r;
-}
-
-int32_t physread32(vPlatform* record, uint32_t address, uint32_t* value)
-{
-    ArmM4* c = armm4State(record);
-    if (misaligned(record, c, address, 4)) {
-        *value = 0xFFFFFFFF;
-        return 1;
-    }
-    uint32_t v;
-    const int32_t r = settle(record, c, read32(record, address, &v));
-    *value = r ? 0xFFFFFFFF : v;
-    return r;
-}
-
-int32_t physwrite8(vPlatform* record, uint32_t address, uint32_t value)
-{
-    ArmM4* c = armm4State(record);
-    return settle(record, c, write8(record, address, static_cast<uint8_t>(value)));
-}
-
-int32_t physwrite16(vPlatform* record, uint32_t address, uint32_t value)
-{
-    ArmM4* c = armm4State(record);
-    if (misaligned(record, c, address, 2))
-        return 1;
-    return settle(record, c, write16(record, address, static_cast<uint16_t>(value)));
-}
-
-int32_t physwrite32(vPlatform* record, uint32_t address, uint32_t value)
-{
-    ArmM4* c = armm4State(record);
-    if (misaligned(record, c, address, 4))
-        return 1;
-    return settle(record, c, write32(record, address, value));
-}
 
 // ---- state, reset and registers ------------------------------------------------------------
 

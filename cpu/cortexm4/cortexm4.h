@@ -246,14 +246,100 @@ void exception_sim(vPlatform* record, int32_t handled, const char* name);
 // 0 when done; otherwise the fault has been raised (UNALIGNED with
 // CCR.UNALIGN_TRP, PRECISERR outside every segment) and a read delivers all
 // ones.
-int32_t physread8(vPlatform* record, uint32_t address, uint32_t* value);
-int32_t physread16(vPlatform* record, uint32_t address, uint32_t* value);
-int32_t physread32(vPlatform* record, uint32_t address, uint32_t* value);
-int32_t physwrite8(vPlatform* record, uint32_t address, uint32_t value);
-int32_t physwrite16(vPlatform* record, uint32_t address, uint32_t value);
-int32_t physwrite32(vPlatform* record, uint32_t address, uint32_t value);
+// (Defined inline at the end of this header: they carry every data access.)
 
 // Privileged: Handler mode, or Thread mode with CONTROL.nPRIV clear.
 int32_t isCurrentModePrivileged(vPlatform* record);
 // Advances the board's timers (see ArmM4::bump_timers).
 void bumpTimers(vPlatform* record, int32_t units);
+
+// ---- checked data accessors: definitions ---------------------------------------------
+
+namespace armm4_detail {
+
+VP_ALWAYS_INLINE bool misaligned(vPlatform* record, ArmM4* c, uint32_t address, uint32_t size)
+{
+    if ((address & (size - 1)) && (c->sys->scb.ccr & ccrUnalignTrp)) {
+        c->npc = c->pc;
+        usage_fault_arm_m4(record, armUNALIGNED);
+        c->faulted = 1;
+        return true;
+    }
+    return false;
+}
+
+// The status of the platform access to a result: 0 done, else the status
+// (a missing segment raises PRECISERR). A fault a chip raised during the
+// access fails it too.
+VP_ALWAYS_INLINE int32_t settle(vPlatform* record, ArmM4* c, uint8_t status)
+{
+    if ((status & 0x60) == 0x20) {
+        c->npc = c->pc;
+        bus_fault_arm_m4(record, armPRECISERR);
+        c->faulted = 1;
+        return status;
+    }
+    if (status & 0x40)
+        return status;
+    return c->faulted ? 1 : 0;
+}
+
+} // namespace armm4_detail
+
+VP_ALWAYS_INLINE int32_t physread8(vPlatform* record, uint32_t address, uint32_t* value)
+{
+    ArmM4* c = armm4State(record);
+    uint8_t v;
+    const int32_t r = armm4_detail::settle(record, c, read8(record, address, &v));
+    *value = r ? 0xFF : v;
+    return r;
+}
+
+VP_ALWAYS_INLINE int32_t physread16(vPlatform* record, uint32_t address, uint32_t* value)
+{
+    ArmM4* c = armm4State(record);
+    if (armm4_detail::misaligned(record, c, address, 2)) {
+        *value = 0xFFFF;
+        return 1;
+    }
+    uint16_t v;
+    const int32_t r = armm4_detail::settle(record, c, read16(record, address, &v));
+    *value = r ? 0xFFFF : v;
+    return r;
+}
+
+VP_ALWAYS_INLINE int32_t physread32(vPlatform* record, uint32_t address, uint32_t* value)
+{
+    ArmM4* c = armm4State(record);
+    if (armm4_detail::misaligned(record, c, address, 4)) {
+        *value = 0xFFFFFFFF;
+        return 1;
+    }
+    uint32_t v;
+    const int32_t r = armm4_detail::settle(record, c, read32(record, address, &v));
+    *value = r ? 0xFFFFFFFF : v;
+    return r;
+}
+
+VP_ALWAYS_INLINE int32_t physwrite8(vPlatform* record, uint32_t address, uint32_t value)
+{
+    ArmM4* c = armm4State(record);
+    return armm4_detail::settle(record, c, write8(record, address, static_cast<uint8_t>(value)));
+}
+
+VP_ALWAYS_INLINE int32_t physwrite16(vPlatform* record, uint32_t address, uint32_t value)
+{
+    ArmM4* c = armm4State(record);
+    if (armm4_detail::misaligned(record, c, address, 2))
+        return 1;
+    return armm4_detail::settle(record, c, write16(record, address, static_cast<uint16_t>(value)));
+}
+
+VP_ALWAYS_INLINE int32_t physwrite32(vPlatform* record, uint32_t address, uint32_t value)
+{
+    ArmM4* c = armm4State(record);
+    if (armm4_detail::misaligned(record, c, address, 4))
+        return 1;
+    return armm4_detail::settle(record, c, write32(record, address, value));
+}
+

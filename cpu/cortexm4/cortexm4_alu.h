@@ -73,17 +73,18 @@ inline void setItState(ArmM4* c, uint32_t it)
 
 inline void ITAdvance(ArmM4* c)
 {
-    const uint32_t it = itState(c);
-    if (!it)
+    if (!(c->xpsr & armITMask)) // outside an IT block, the common case
         return;
+    const uint32_t it = itState(c);
     setItState(c, (it & 7) == 0 ? 0 : (it & 0xE0) | ((it << 1) & 0x1F));
 }
 
-inline bool InITBlock(const ArmM4* c) { return (itState(c) & 0xF) != 0; }
+// IT[3:0] lie in xPSR bits 26-25 and 11-10.
+inline bool InITBlock(const ArmM4* c) { return (c->xpsr & (3u << 25 | 3u << 10)) != 0; }
 inline bool LastInITBlock(const ArmM4* c) { return (itState(c) & 0xF) == 0x8; }
 
 // ---- conditions -------------------------------------------------------------------
-inline bool evalcond(uint32_t xpsr, uint32_t cond)
+constexpr bool evalcondSlow(uint32_t xpsr, uint32_t cond)
 {
     const bool n = xpsr & armN, z = xpsr & armZ, cf = xpsr & armC, v = xpsr & armV;
     switch (cond & 15) {
@@ -105,6 +106,22 @@ inline bool evalcond(uint32_t xpsr, uint32_t cond)
     default: return false;
     }
 }
+
+// For each condition, bit NZCV (xPSR bits 31-28 as a number) tells whether
+// it passes; built once from the rules above.
+struct CondTable {
+    uint16_t passes[16];
+    constexpr CondTable() : passes()
+    {
+        for (uint32_t cond = 0; cond < 16; ++cond)
+            for (uint32_t nzcv = 0; nzcv < 16; ++nzcv)
+                if (evalcondSlow(nzcv << 28, cond))
+                    passes[cond] = static_cast<uint16_t>(passes[cond] | (1u << nzcv));
+    }
+};
+constexpr CondTable condTable{};
+
+inline bool evalcond(uint32_t xpsr, uint32_t cond) { return (condTable.passes[cond & 15] >> (xpsr >> 28)) & 1; }
 
 // ---- shifts ---------------------------------------------------------------------
 // Shift_C with the shift types coded as aluop numbers (LSL, LSR, ASR, ROR,
@@ -281,7 +298,7 @@ inline uint32_t doExtend(uint32_t value, uint32_t kind, uint32_t rotation, uint3
 // replaced by the computed ones. Logical operations keep C and V (an
 // instruction with a shifter carry sets C itself); shifts take the amount from
 // the low byte of b and give the last bit shifted out (C unchanged for 0).
-inline uint32_t aluop(ArmM4* c, uint8_t op, uint32_t a, uint32_t b, uint32_t mask, int setflags)
+VP_ALWAYS_INLINE uint32_t aluop(ArmM4* c, uint8_t op, uint32_t a, uint32_t b, uint32_t mask, int setflags)
 {
     uint32_t result = 0;
     uint32_t flags = c->xpsr & (armC | armV);

@@ -445,12 +445,14 @@ TEST(Cpu32Encoding, ChosenForms)
         SCOPED_TRACE(c.name);
         Assembled a = assemble(c.name, c.source);
         EXPECT_EQ(a.status, 0) << a.messages;
-        if (*c.bytes)
+        if (*c.bytes) {
             EXPECT_EQ(hexText(a.bytes), c.bytes);
-        if (*c.message)
+        }
+        if (*c.message) {
             EXPECT_NE(a.messages.find(c.message), std::string::npos) << a.messages;
-        else
+        } else {
             EXPECT_EQ(a.messages.find("Warning"), std::string::npos) << a.messages;
+        }
     }
 }
 
@@ -471,7 +473,8 @@ TEST(Cpu32Messages, FaultsAreErrors)
         Assembled a = assemble(c.name, c.source);
         EXPECT_NE(a.status, 0) << a.messages;
         EXPECT_TRUE(a.bytes.empty());
-        if (*c.message)
+        if (*c.message) {
             EXPECT_NE(a.messages.find(c.message), std::string::npos) << a.messages;
+        }
     }
 }

@@ -7,6 +7,8 @@
 #include "thumb_disasm.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -356,6 +358,38 @@ TEST_F(Board, ChipRequestsBecomePendingInterrupts)
     poke32(0x40001400 + 0x14, 1);
     board->preinstruction(board);
     EXPECT_EQ(peek32(0xE000E204) & (1u << (55 - 32)), 0u);
+}
+
+// With no device window linked the run loop leaves out the device
+// operations; the chips' requests still reach the core within the same step,
+// for every chip that can raise one.
+TEST_F(Board, ChipRequestsAreTakenWithNoDeviceWindow)
+{
+    ASSERT_EQ(vudazAnyLink(), 0);
+    const uint32_t vectors = peek32(0xE000ED08);
+    struct Case {
+        const char* name;
+        uint32_t exception;
+        std::vector<std::pair<uint32_t, uint32_t>> setup; // address, value
+    } cases[] = {
+        {"TIM6 update", 16 + 54, {{0xE000E104, 1u << (54 - 32)}, {0x40001000 + 0x0C, 1}, {0x40001000 + 0x14, 1}}},
+        {"TIM2 update", 16 + 28, {{0xE000E100, 1u << 28}, {0x40000000 + 0x0C, 1}, {0x40000000 + 0x14, 1}}},
+        {"SysTick wrap", 15, {{0xE000E014, 1}, {0xE000E018, 0}, {0xE000E010, 3}}},
+        {"USART1 TXE", 16 + 37, {{0xE000E104, 1u << (37 - 32)}, {0x4001100C, 0x208C}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        board->restart(board);
+        poke32(vectors + 4 * c.exception, 0x20000101);
+        code(0x20000100, "bf00");
+        code(0x20000000, "2000 2000 2000 2000"); // MOVS R0, #0: a cycle each (hints take none)
+        for (const auto& [address, value] : c.setup)
+            poke32(address, value);
+        for (int n = 0; n < 4 && reg(15) != 0x20000100; ++n)
+            step();
+        EXPECT_EQ(reg(15), 0x20000100u);
+        EXPECT_EQ(reg(armRegXPSR) & armIpsrMask, c.exception);
+    }
 }
 
 } // namespace

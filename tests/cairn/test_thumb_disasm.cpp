@@ -6,6 +6,7 @@
 #include "run_tool.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -246,7 +247,9 @@ std::string normalise(std::string s)
 std::map<uint32_t, std::string> objdump(const std::vector<uint8_t>& bytes, const std::string& name)
 {
     const std::string dir = ::testing::TempDir();
-    const std::string bin = dir + name + ".bin", out = dir + name + ".txt";
+    // Named after the process too: never shared with another run of the tests.
+    const std::string stem = dir + name + "-" + std::to_string(::getpid());
+    const std::string bin = stem + ".bin", out = stem + ".txt";
     std::ofstream(bin, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::ostringstream vma;
     vma << "--adjust-vma=0x" << std::hex << codeBase;

@@ -13,6 +13,7 @@
 #include "vudaz_stork.h"
 #include "vudaz_switch8.h"
 #include "vplatform.h"
+#include "vudaz_ports.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -209,4 +210,18 @@ TEST_F(HolmWindows, StorkThroughTheBus)
     EXPECT_NE(IsVudazDeviceIrq(h), 0);
     OutputSim(h, 0x10, 0, 1);
     EXPECT_EQ(IsVudazDeviceIrq(h), 0);
+}
+
+TEST_F(HolmWindows, EveryDeviceTypeOfEveryBoardHasAWindow)
+{
+    for (int32_t board = vpTypeCairn; board <= vpTypeFell; ++board) {
+        VudazBoardTables tables;
+        if (!vudazBoardTables(board, &tables))
+            continue;
+        for (int i = 0; i < tables.nb_devices; ++i) {
+            const int32_t type = tables.devices[i].type;
+            if (type != vudazDrill)
+                EXPECT_TRUE(vudazHasWindowType(type)) << "board " << board << " type " << type;
+        }
+    }
 }

@@ -127,6 +127,19 @@ TEST_F(EditorWindow, OpenTwiceSelectsTheSamePageAndKeepsABackup)
     EXPECT_FALSE(frame->IsEditorFile(other));
 }
 
+TEST_F(EditorWindow, DollarAndTildeInPathsAreNames)
+{
+    const fs::path dir = work / "$HOME" / "~x";
+    fs::create_directories(dir);
+    writeFile(dir / "p.s09", " nop\n");
+    frame->OpenNamedFile((dir / "p.s09").string());
+    ASSERT_NE(current(), nullptr);
+    EXPECT_EQ(current()->filename().GetFullPath(), wxString((dir / "p.s09").string()));
+    current()->AppendText(" rts\n");
+    menu(wxID_SAVE);
+    EXPECT_EQ(readFile(dir / "p.s09"), " nop\n rts\n");
+}
+
 TEST_F(EditorWindow, UnreadableFileGetsNoEditor)
 {
     frame->OpenNamedFile((work / "missing.s09").string());

@@ -5,6 +5,7 @@
 #include "config.h"
 #include "gui_test.h"
 #include "menu_rules.h"
+#include "message_control.h"
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
 #include "vplatform.h"

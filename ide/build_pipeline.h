@@ -1,0 +1,106 @@
+// The build of one assembly source for the selected board, without any
+// window: the tool commands as argument vectors (never a command string for a
+// shell), running them one after the other with both streams captured, the
+// text the Output page receives, and the reading of a message line back into
+// a file and a line number.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Splits a user's option string into words at blanks and tabs. Double or
+// single quotes group words (and are removed); nothing else is special, so
+// no "$", "*" or ";" ever reaches a shell.
+std::vector<std::string> splitOptionWords(const std::string& text);
+
+enum class BuildStepKind { OwnAssembler, Assemble, Link, Convert, List };
+
+struct BuildStep {
+    BuildStepKind kind;
+    std::string tool;              // the bare name from the tool tables
+    std::vector<std::string> argv; // argv[0] is the program's path, empty when the tool is nowhere
+    std::string outputFile;        // List: the file that receives the output stream
+};
+
+struct BuildPlan {
+    std::string source;
+    std::string loadFile;   // base name + ".s19", removed before the build
+    std::string objectFile; // GNU builds: base name + ".o", removed after the build
+    std::vector<BuildStep> steps;
+};
+
+// The commands that build `source` (an absolute path) with the selected
+// board's toolchain. Output files are named by the source's base name and
+// land in the current directory. No steps without a selected board.
+BuildPlan planBuild(const std::string& source);
+
+class ToolRunner {
+public:
+    virtual ~ToolRunner() = default;
+    // Runs argv[0] with the arguments, waits for it, and hands back the
+    // lines of its output and error streams (without line ends). The tool's
+    // exit code, or -1 when the program cannot be started.
+    virtual int run(const std::vector<std::string>& argv, std::vector<std::string>& output,
+                    std::vector<std::string>& errors) = 0;
+};
+
+// Runs programs with fork and exec, reading both streams while the tool runs.
+class ProcessRunner : public ToolRunner {
+public:
+    // Called every few milliseconds while the tool runs, so that a window
+    // can go on serving its timers.
+    std::function<void()> whileWaiting;
+    int run(const std::vector<std::string>& argv, std::vector<std::string>& output,
+            std::vector<std::string>& errors) override;
+};
+
+// Splits captured bytes into lines at LF, CR LF or CR; a last line without
+// a line end is kept.
+std::vector<std::string> splitLines(const std::string& bytes);
+
+// The text of the Output page as the build writes it: lines are appended
+// with a line break between them and none after the last, so what follows
+// continues on the same text line.
+class BuildLog {
+public:
+    virtual ~BuildLog() = default;
+    virtual void clear() = 0;
+    virtual void append(const std::string& text) = 0;
+    void show(const std::vector<std::string>& lines);
+};
+
+class StringBuildLog : public BuildLog {
+public:
+    std::string text;
+    void clear() override { text.clear(); }
+    void append(const std::string& more) override { text += more; }
+};
+
+// One tool whose error stream goes to the log: 0 for an empty argv, -1 when
+// the program is missing (the log then names where it was looked for) or
+// cannot be started, otherwise its exit code.
+int executeTool(ToolRunner& runner, const std::vector<std::string>& argv, const std::string& tool, BuildLog& log);
+// One tool whose output stream becomes a file (created, or emptied, before
+// the tool runs; lines separated by LF, none after the last). Its error
+// stream is dropped.
+int executeToolToFile(ToolRunner& runner, const std::vector<std::string>& argv, const std::string& tool,
+                      const std::string& path, BuildLog& log);
+
+// Runs the plan: 0 when the build succeeded, otherwise the exit code of the
+// tool that failed it (-1 when it cannot be started). The old load file is
+// removed first; a GNU build removes its object file afterwards and ends a
+// successful run with "No errors". A source that an output file would
+// replace (prog.s19 built in its own folder) is refused, untouched.
+int runBuild(const BuildPlan& plan, ToolRunner& runner, BuildLog& log);
+
+struct MessageLocation {
+    std::string file;
+    unsigned long line = 0;
+};
+
+// Reads the file and line a tool's message line names. GNU tools write
+// "path:line: ..." (a drive letter before the path is allowed); the own
+// assemblers write "path (line) ..." with the path plain or in double
+// quotes. False for lines of neither form.
+bool parseMessageLine(const std::string& text, bool gnuForm, MessageLocation& where);
