@@ -24,3 +24,5 @@ if(BENCH_UNICORN_FOUND)
   target_link_libraries(board_bench PRIVATE PkgConfig::BENCH_UNICORN)
   target_compile_definitions(board_bench PRIVATE BENCH_HAVE_UNICORN)
 endif()
+#   board_bench FELL bench/programs/fell_loop.s19 -n 100000000 -r 3
+# (fell_loop.s12 is its source for brasm12)

@@ -2,6 +2,7 @@
 
 #include "brae.h"
 #include "cairn.h"
+#include "fell.h"
 #include "holm.h"
 #include "skerry.h"
 #include "tarn.h"
@@ -15,5 +16,6 @@ void vpInstallSimulatorBoards()
     table[vpTypeTarn] = tarn_allocate_platform;
     table[vpTypeSkerry] = skerry_allocate_platform;
     table[vpTypeBrae] = brae_allocate_platform;
+    table[vpTypeFell] = fell_allocate_platform;
     vpSetAllocators(table);
 }

@@ -2,13 +2,13 @@
 // (the XGATE table is not consulted).
 #include "asmnem.h"
 #include "asmnem_common.h"
+#include "optab_fell.h"
 
 namespace {
 
-// The HCS12 assembler's instruction table and directive list come in here
-// when that assembler joins the shared tables.
-const OpRow* const* const hc12_optab = nullptr;
-const PseudoRow* const hc12_pseudo = nullptr;
+// The HCS12 assembler's instruction table and directive list.
+const OpRow* const* const hc12_optab = optab_fell;
+const PseudoRow* const hc12_pseudo = pseudo_hc12;
 
 // Fell's own list; the names are Tarn's.
 const char* const register_HCS12[] = {"a", "b", "d", "x", "y", "pc", "sp", nullptr};

@@ -4,6 +4,7 @@
 #include "cpu6809.h"
 #include "cpuhc11.h"
 #include "cpu68k.h"
+#include "cpu_hcs12.h"
 #include "options.h"
 #include "vp_boardmaps.h"
 #include "vp_boardnames.h"
@@ -15,8 +16,8 @@ namespace ide {
 namespace {
 
 // Register operations of the boards whose cores have not landed yet: the
-// record's slots stay empty until each core brings its own pair (Tarn
-// cpuHC11_*, Fell cpuHCS12_*, Cairn cairn_target_*), which then go in here.
+// record's slots stay empty until each core brings its own pair (Cairn
+// cairn_target_*), which then go in here.
 constexpr vpRegReadOp noRegRead = nullptr;
 constexpr vpRegWriteOp noRegWrite = nullptr;
 
@@ -38,7 +39,7 @@ const BoardIdentity holm = {vpTypeHolm, "Motorola MC6809", 1000000.0, true, cpu6
 const BoardIdentity tarn = {vpTypeTarn, "Motorola BraeHC11", 1000000.0, true, cpuHC11_regread, cpuHC11_regwrite,
                             0xFFFF, 0, 0x2000, 2, cpuHC11_IsValidDirective, cpuHC11_IsValidMnemonic,
                             cpuHC11_IsValidRegister, cpuHC11_IsCommentChar};
-const BoardIdentity fell = {vpTypeFell, "Freescale S12", 25000000.0, true, noRegRead, noRegWrite,
+const BoardIdentity fell = {vpTypeFell, "Freescale S12", 25000000.0, true, cpuHCS12_regread, cpuHCS12_regwrite,
                             0xFFFF, 0, 0x1000, 2, cpuHCS12_IsValidDirective, cpuHCS12_IsValidMnemonic,
                             cpuHCS12_IsValidRegister, cpuHCS12_IsCommentChar};
 const BoardIdentity brae = {vpTypeBrae, "Motorola CPU32", 25000000.0, true, cpu32_regread, cpu32_regwrite,
@@ -65,6 +66,10 @@ vPlatform* fill(vPlatform* record, const BoardIdentity& id)
     if (id.type == vpTypeHolm) {
         // The MC6809 register operations read the core's own record.
         Cpu6809* cpu = vpCpuCreate<Cpu6809>(record);
+        std::strncpy(cpu->cpu_name, id.cpu, sizeof cpu->cpu_name - 1);
+    } else if (id.type == vpTypeFell) {
+        // So do the HCS12 ones.
+        CpuHcs12* cpu = vpCpuCreate<CpuHcs12>(record);
         std::strncpy(cpu->cpu_name, id.cpu, sizeof cpu->cpu_name - 1);
     } else if (id.type == vpTypeTarn) {
         vpCpuCreate<CpuHC11>(record); // the BraeHC11 register operations read it

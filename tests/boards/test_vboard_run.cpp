@@ -32,6 +32,7 @@ RunResult runner(const std::vector<std::string>& args)
 }
 
 const std::string program = std::string(HOLM_PROGRAMS_DIR) + "/branches.s19";
+const std::string fellProgram = std::string(VEXA_SOURCE_DIR) + "/bench/programs/fell_loop.s19";
 
 TEST(VboardRun, StepsAndDumps)
 {
@@ -48,6 +49,10 @@ TEST(VboardRun, StepsAndDumps)
          "X=0000 Y=0000 U=0000 S=0100 PC=1003 D=000A CC=50 DP=00\n1003  PSHS  B\nsteps 2\n"},
         {{"HOLM", program, "-u", "0x9999", "-n", "1"}, 2,
          "X=0000 Y=0000 U=0000 S=0100 PC=1001 D=0000 CC=54 DP=00\n1001  LDB   #$0A\nsteps 1\n"},
+        {{"FELL", fellProgram, "-n", "20"}, 0,
+         "X=1004 Y=0000 SP=3C80 PC=200C D=0100 CCR=D9\n200C  BNE   $2003\nsteps 20\n"},
+        {{"FELL", fellProgram, "-u", "0x200E", "-n", "100000"}, 0,
+         "X=2000 Y=0000 SP=3C80 PC=200E D=0100 CCR=D4\n200E  BRA   $2000\nsteps 20481\n"},
         {{"holm", "/no/such/file.s19"}, 1, ""},
         {{"VOE", program}, 1, ""},
         {{"HOLM", program, "-n", "ten"}, 1, ""},

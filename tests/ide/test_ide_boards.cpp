@@ -260,8 +260,25 @@ TEST_F(IdeBoards, HolmRegistersLiveInTheRecord)
     holm->regread(holm, 8, &other);
     EXPECT_EQ(other, 0xAAAAu);
     // The boards whose cores have not landed have no register operations yet.
-    for (int32_t type : {vpTypeTarn, vpTypeFell, vpTypeBrae, vpTypeSkerry, vpTypeCairn})
+    for (int32_t type : {vpTypeTarn, vpTypeBrae, vpTypeSkerry, vpTypeCairn})
         EXPECT_EQ(byType(type)->regread == nullptr, byType(type)->regwrite == nullptr);
+}
+
+TEST_F(IdeBoards, FellRegistersLiveInTheRecord)
+{
+    vPlatform* fell = byType(vpTypeFell);
+    ASSERT_NE(fell->regread, nullptr);
+    const uint64_t values[] = {0x1234, 0x2345, 0x3C80, 0x4567, 0xA55A, 0xD0};
+    for (uint32_t n = 0; n < 6; ++n)
+        fell->regwrite(fell, n, values[n]);
+    for (uint32_t n = 0; n < 6; ++n) {
+        uint64_t value = 0;
+        fell->regread(fell, n, &value);
+        EXPECT_EQ(value, values[n]) << n;
+    }
+    uint64_t other = 0;
+    fell->regread(fell, 6, &other);
+    EXPECT_EQ(other, 0xAAAAu);
 }
 
 TEST_F(IdeBoards, TarnRegistersLiveInTheRecord)

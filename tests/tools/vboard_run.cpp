@@ -39,9 +39,14 @@ const RegisterName tarnRegisters[] = {
     {"X", 0, 4}, {"D", 1, 4}, {"Y", 2, 4}, {"SP", 3, 4}, {"PC", 4, 4}, {"CC", 7, 2},
 };
 
+const RegisterName fellRegisters[] = {
+    {"X", 0, 4}, {"Y", 1, 4}, {"SP", 2, 4}, {"PC", 3, 4}, {"D", 4, 4}, {"CCR", 5, 2},
+};
+
 const BoardRegisters boardRegisters[] = {
     {vpTypeHolm, holmRegisters, static_cast<int>(sizeof holmRegisters / sizeof holmRegisters[0])},
     {vpTypeTarn, tarnRegisters, static_cast<int>(sizeof tarnRegisters / sizeof tarnRegisters[0])},
+    {vpTypeFell, fellRegisters, static_cast<int>(sizeof fellRegisters / sizeof fellRegisters[0])},
 };
 
 bool parseNumber(const char* text, uint64_t* value)

@@ -1,0 +1,134 @@
+// A Fell board from the simulator's registry, with helpers to place code,
+// set and check registers and memory written as short strings, and run the
+// core.
+#pragma once
+
+#include "board_table.h"
+#include "cpu_hcs12.h"
+#include "fell.h"
+#include "vplatform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct FellBoard : ::testing::Test {
+    vPlatform* board = nullptr;
+    CpuHcs12* cpu = nullptr;
+
+    FellBoard()
+    {
+        vpInstallSimulatorBoards();
+        vpStartPlatform();
+        board = vpSelectPlatformByType(vpTypeFell);
+        cpu = board ? cpuHcs12State(board) : nullptr;
+    }
+    ~FellBoard() override { vpStopPlatform(); }
+
+    void SetUp() override { ASSERT_NE(board, nullptr); }
+
+    void poke(uint32_t address, const std::vector<uint8_t>& bytes)
+    {
+        for (uint8_t b : bytes)
+            write8(board, address++, b);
+    }
+    uint8_t peek(uint32_t address)
+    {
+        uint8_t v;
+        read8(board, address, &v);
+        return v;
+    }
+    uint16_t peek16(uint32_t address) { return static_cast<uint16_t>(peek(address) << 8 | peek(address + 1)); }
+
+    // Places the bytes at the address and points the program counter there.
+    void code(uint32_t address, const std::vector<uint8_t>& bytes)
+    {
+        poke(address, bytes);
+        cpu->pc = address;
+    }
+    int32_t execute() { return board->Instruction(board); }
+
+    std::string decode(uint32_t address, int32_t* length = nullptr)
+    {
+        char text[600];
+        const int32_t n = cpuHCS12_Decode(board, address, text, sizeof text);
+        if (length)
+            *length = n;
+        return text;
+    }
+    uint16_t d() const { return static_cast<uint16_t>(cpu->a << 8 | cpu->b); }
+
+    // Register or memory settings written as "A=12 X=2000 M2000=7F W2000=1234":
+    // hex values; M sets or checks a byte, W a big-endian word.
+    void apply(const std::string& settings)
+    {
+        std::istringstream in(settings);
+        std::string item;
+        while (in >> item) {
+            const size_t eq = item.find('=');
+            const std::string name = item.substr(0, eq);
+            const unsigned value = static_cast<unsigned>(std::strtoul(item.c_str() + eq + 1, nullptr, 16));
+            if (name[0] == 'M' && name.size() > 1)
+                write8(board, std::strtoul(name.c_str() + 1, nullptr, 16), static_cast<uint8_t>(value));
+            else if (name[0] == 'W' && name.size() > 1) {
+                const uint32_t at = static_cast<uint32_t>(std::strtoul(name.c_str() + 1, nullptr, 16));
+                write8(board, at, static_cast<uint8_t>(value >> 8));
+                write8(board, at + 1, static_cast<uint8_t>(value));
+            } else
+                set(name, value);
+        }
+    }
+    // Differences between the state and the settings, as text.
+    std::string check(const std::string& settings)
+    {
+        std::ostringstream out;
+        std::istringstream in(settings);
+        std::string item;
+        while (in >> item) {
+            const size_t eq = item.find('=');
+            const std::string name = item.substr(0, eq);
+            const unsigned want = static_cast<unsigned>(std::strtoul(item.c_str() + eq + 1, nullptr, 16));
+            unsigned got;
+            if (name[0] == 'M' && name.size() > 1)
+                got = peek(static_cast<uint32_t>(std::strtoul(name.c_str() + 1, nullptr, 16)));
+            else if (name[0] == 'W' && name.size() > 1)
+                got = peek16(static_cast<uint32_t>(std::strtoul(name.c_str() + 1, nullptr, 16)));
+            else
+                got = read(name);
+            if (got != want)
+                out << name << "=" << std::hex << std::uppercase << got << " (want " << want << ") ";
+        }
+        return out.str();
+    }
+
+    void set(const std::string& name, unsigned value)
+    {
+        if (name == "A") cpu->a = static_cast<uint8_t>(value);
+        else if (name == "B") cpu->b = static_cast<uint8_t>(value);
+        else if (name == "D") { cpu->a = static_cast<uint8_t>(value >> 8); cpu->b = static_cast<uint8_t>(value); }
+        else if (name == "CC") cpu->ccr = static_cast<uint8_t>(value);
+        else if (name == "X") cpu->x = static_cast<uint16_t>(value);
+        else if (name == "Y") cpu->y = static_cast<uint16_t>(value);
+        else if (name == "SP") cpu->sp = static_cast<uint16_t>(value);
+        else if (name == "PC") cpu->pc = value;
+        else ADD_FAILURE() << "unknown register " << name;
+    }
+
+    unsigned read(const std::string& name) const
+    {
+        if (name == "A") return cpu->a;
+        if (name == "B") return cpu->b;
+        if (name == "D") return d();
+        if (name == "CC") return cpu->ccr;
+        if (name == "X") return cpu->x;
+        if (name == "Y") return cpu->y;
+        if (name == "SP") return cpu->sp;
+        if (name == "PC") return cpu->pc;
+        ADD_FAILURE() << "unknown register " << name;
+        return 0;
+    }
+};
