@@ -4,12 +4,6 @@
 
 namespace {
 
-bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool nameChar(char c) { return letter(c) || (c >= '0' && c <= '9') || c == '$' || c == '.' || c == '_'; }
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 struct RegisterName {
     const char* name;
     int token;
@@ -31,9 +25,9 @@ const RegisterName xgateNames[] = {{"PC", R12_PC}, {"CCR", R12_CCR}};
 bool wordIs(const char* p, const char* name, int* length)
 {
     int n = 0;
-    while (name[n] && upper(p[n]) == name[n])
+    while (name[n] && asUpper(p[n]) == name[n])
         ++n;
-    if (name[n] || nameChar(p[n]))
+    if (name[n] || asNameChar(p[n]))
         return false;
     *length = n;
     return true;
@@ -44,10 +38,10 @@ bool wordIs(const char* p, const char* name, int* length)
 int peekRegister(int* length)
 {
     const char* p = Col_Ptr;
-    if (!letter(*p))
+    if (!asLetter(*p))
         return 0;
     if (assmode == MODE_XGATE) {
-        if (upper(p[0]) == 'R' && p[1] >= '0' && p[1] <= '7' && !nameChar(p[2])) {
+        if (asUpper(p[0]) == 'R' && p[1] >= '0' && p[1] <= '7' && !asNameChar(p[2])) {
             *length = 2;
             yyval = p[1] - '0';
             return R12_R;
@@ -80,21 +74,7 @@ int getreg()
     return ctoken = token;
 }
 
-int valid_sym()
-{
-    char c = *Col_Ptr;
-    if (!letter(c) && c != '_')
-        return 0;
-    const char* p = Col_Ptr;
-    int n = 0;
-    while (n < 127 && nameChar(*p))
-        yytext[n++] = *p++;
-    if (static_cast<unsigned char>(*p) >= 0x80)
-        return 0;
-    yytext[n] = 0;
-    Col_Ptr = const_cast<char*>(p);
-    return 1;
-}
+int valid_sym() { return asScanName(); }
 
 int IsCommentChar(int c) { return c == '*' || c == ';'; }
 

@@ -693,6 +693,9 @@ const BoardSession boardSessions[] = {
     {"TARN", vpTypeTarn, "brasm11", "s11",
      "        org $2000\nstart   ldaa #$12\n        ldab #$34\n        staa $3000\nloop    bra loop\n        end start\n",
      4, 0x2000, 0x2002, 0x2007, 0x3000, 0x12},
+    {"FELL", vpTypeFell, "brasm12", "s12",
+     "        org $2000\nstart   ldaa #$12\n        ldab #$34\n        staa $3000\nloop    bra loop\n        end start\n",
+     3, 0x2000, 0x2002, 0x2007, 0x3000, 0x12},
     {"SKERRY", vpTypeSkerry, "brasm32", "s68",
      "        org $4000\nstart   moveq #$12,d0\n        moveq #$34,d1\n        move.b d0,$5000\nloop    bra loop\n"
      "        end start\n",
