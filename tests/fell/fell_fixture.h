@@ -3,7 +3,7 @@
 // core.
 #pragma once
 
-#include "board_table.h"
+#include "registry_board.h"
 #include "cpu_hcs12.h"
 #include "fell.h"
 #include "vplatform.h"
@@ -16,33 +16,8 @@
 #include <string>
 #include <vector>
 
-struct FellBoard : ::testing::Test {
-    vPlatform* board = nullptr;
-    CpuHcs12* cpu = nullptr;
-
-    FellBoard()
-    {
-        vpInstallSimulatorBoards();
-        vpStartPlatform();
-        board = vpSelectPlatformByType(vpTypeFell);
-        cpu = board ? cpuHcs12State(board) : nullptr;
-    }
-    ~FellBoard() override { vpStopPlatform(); }
-
-    void SetUp() override { ASSERT_NE(board, nullptr); }
-
-    void poke(uint32_t address, const std::vector<uint8_t>& bytes)
-    {
-        for (uint8_t b : bytes)
-            write8(board, address++, b);
-    }
-    uint8_t peek(uint32_t address)
-    {
-        uint8_t v;
-        read8(board, address, &v);
-        return v;
-    }
-    uint16_t peek16(uint32_t address) { return static_cast<uint16_t>(peek(address) << 8 | peek(address + 1)); }
+struct FellBoard : RegistryBoard<CpuHcs12> {
+    FellBoard() : RegistryBoard(vpTypeFell) {}
 
     // Places the bytes at the address and points the program counter there.
     void code(uint32_t address, const std::vector<uint8_t>& bytes)
@@ -50,7 +25,6 @@ struct FellBoard : ::testing::Test {
         poke(address, bytes);
         cpu->pc = address;
     }
-    int32_t execute() { return board->Instruction(board); }
 
     std::string decode(uint32_t address, int32_t* length = nullptr)
     {

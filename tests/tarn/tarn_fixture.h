@@ -2,7 +2,7 @@
 // set and compare registers written as text, and run the core.
 #pragma once
 
-#include "board_table.h"
+#include "registry_board.h"
 #include "cpuhc11.h"
 #include "tarn.h"
 #include "vplatform.h"
@@ -16,33 +16,8 @@
 #include <string>
 #include <vector>
 
-struct TarnBoard : ::testing::Test {
-    vPlatform* board = nullptr;
-    CpuHC11* cpu = nullptr;
-
-    TarnBoard()
-    {
-        vpInstallSimulatorBoards();
-        vpStartPlatform();
-        board = vpSelectPlatformByType(vpTypeTarn);
-        cpu = board ? cpuHC11State(board) : nullptr;
-    }
-    ~TarnBoard() override { vpStopPlatform(); }
-
-    void SetUp() override { ASSERT_NE(board, nullptr); }
-
-    void poke(uint32_t address, const std::vector<uint8_t>& bytes)
-    {
-        for (uint8_t b : bytes)
-            write8(board, address++, b);
-    }
-    uint8_t peek(uint32_t address)
-    {
-        uint8_t v;
-        read8(board, address, &v);
-        return v;
-    }
-    uint16_t peek16(uint32_t address) { return static_cast<uint16_t>(peek(address) << 8 | peek(address + 1)); }
+struct TarnBoard : RegistryBoard<CpuHC11> {
+    TarnBoard() : RegistryBoard(vpTypeTarn) {}
 
     // Places the bytes at the address and points the program counter there.
     void code(uint32_t address, const std::vector<uint8_t>& bytes)
@@ -50,8 +25,6 @@ struct TarnBoard : ::testing::Test {
         poke(address, bytes);
         cpu->PC = address;
     }
-    int32_t execute() { return board->Instruction(board); }
-    int32_t step() { return vpStepPlatform(board); }
 
     std::string decode(uint32_t address, int32_t* length = nullptr)
     {
