@@ -178,6 +178,8 @@ vPlatform* fell_allocate_platform(vPlatform* record)
     record->postinstruction = fell_target_postinstruction;
     record->isirq = fell_target_isirq;
     record->doirq = fellDoIrqSlot;
+    // The two device operations do nothing while no device is linked.
+    record->device_links = &vudazUsedBound;
 
     // The map is shared with the IDE's record of the board.
     return vpAddBoardMap(record, vpTypeFell);
