@@ -28,40 +28,7 @@ protected:
             write8(board, at + i, bytes[i]);
     }
 
-    // Register or memory settings written as "A=12 X=2000 M2000=7F": hex
-    // values; M followed by a hex address sets or checks one memory byte.
-    void apply(const std::string& spec)
-    {
-        std::istringstream in(spec);
-        std::string item;
-        while (in >> item) {
-            const size_t eq = item.find('=');
-            const std::string name = item.substr(0, eq);
-            const unsigned value = static_cast<unsigned>(std::strtoul(item.c_str() + eq + 1, nullptr, 16));
-            if (name[0] == 'M' && name.size() > 1)
-                write8(board, std::strtoul(name.c_str() + 1, nullptr, 16), static_cast<uint8_t>(value));
-            else
-                set(name, value);
-        }
-    }
-    // Differences between the state and the settings, as text.
-    std::string check(const std::string& spec)
-    {
-        std::ostringstream out;
-        std::istringstream in(spec);
-        std::string item;
-        while (in >> item) {
-            const size_t eq = item.find('=');
-            const std::string name = item.substr(0, eq);
-            const unsigned want = static_cast<unsigned>(std::strtoul(item.c_str() + eq + 1, nullptr, 16));
-            const unsigned got = (name[0] == 'M' && name.size() > 1) ? peek(std::strtoul(name.c_str() + 1, nullptr, 16)) : read(name);
-            if (got != want)
-                out << name << "=" << std::hex << std::uppercase << got << " (want " << want << ") ";
-        }
-        return out.str();
-    }
-
-    void set(const std::string& name, unsigned value)
+    void set(const std::string& name, unsigned value) override
     {
         if (name == "A") cpu->a = static_cast<uint8_t>(value);
         else if (name == "B") cpu->b = static_cast<uint8_t>(value);
@@ -76,7 +43,7 @@ protected:
         else ADD_FAILURE() << "unknown register " << name;
     }
 
-    unsigned read(const std::string& name) const
+    unsigned read(const std::string& name) const override
     {
         if (name == "A") return cpu->a;
         if (name == "B") return cpu->b;

@@ -36,50 +36,7 @@ struct FellBoard : RegistryBoard<CpuHcs12> {
     }
     uint16_t d() const { return static_cast<uint16_t>(cpu->a << 8 | cpu->b); }
 
-    // Register or memory settings written as "A=12 X=2000 M2000=7F W2000=1234":
-    // hex values; M sets or checks a byte, W a big-endian word.
-    void apply(const std::string& settings)
-    {
-        std::istringstream in(settings);
-        std::string item;
-        while (in >> item) {
-            const size_t eq = item.find('=');
-            const std::string name = item.substr(0, eq);
-            const unsigned value = static_cast<unsigned>(std::strtoul(item.c_str() + eq + 1, nullptr, 16));
-            if (name[0] == 'M' && name.size() > 1)
-                write8(board, std::strtoul(name.c_str() + 1, nullptr, 16), static_cast<uint8_t>(value));
-            else if (name[0] == 'W' && name.size() > 1) {
-                const uint32_t at = static_cast<uint32_t>(std::strtoul(name.c_str() + 1, nullptr, 16));
-                write8(board, at, static_cast<uint8_t>(value >> 8));
-                write8(board, at + 1, static_cast<uint8_t>(value));
-            } else
-                set(name, value);
-        }
-    }
-    // Differences between the state and the settings, as text.
-    std::string check(const std::string& settings)
-    {
-        std::ostringstream out;
-        std::istringstream in(settings);
-        std::string item;
-        while (in >> item) {
-            const size_t eq = item.find('=');
-            const std::string name = item.substr(0, eq);
-            const unsigned want = static_cast<unsigned>(std::strtoul(item.c_str() + eq + 1, nullptr, 16));
-            unsigned got;
-            if (name[0] == 'M' && name.size() > 1)
-                got = peek(static_cast<uint32_t>(std::strtoul(name.c_str() + 1, nullptr, 16)));
-            else if (name[0] == 'W' && name.size() > 1)
-                got = peek16(static_cast<uint32_t>(std::strtoul(name.c_str() + 1, nullptr, 16)));
-            else
-                got = read(name);
-            if (got != want)
-                out << name << "=" << std::hex << std::uppercase << got << " (want " << want << ") ";
-        }
-        return out.str();
-    }
-
-    void set(const std::string& name, unsigned value)
+    void set(const std::string& name, unsigned value) override
     {
         if (name == "A") cpu->a = static_cast<uint8_t>(value);
         else if (name == "B") cpu->b = static_cast<uint8_t>(value);
@@ -92,7 +49,7 @@ struct FellBoard : RegistryBoard<CpuHcs12> {
         else ADD_FAILURE() << "unknown register " << name;
     }
 
-    unsigned read(const std::string& name) const
+    unsigned read(const std::string& name) const override
     {
         if (name == "A") return cpu->a;
         if (name == "B") return cpu->b;

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
 #include <vector>
 
 template <class Cpu> struct RegistryBoard : ::testing::Test {
@@ -40,4 +43,62 @@ template <class Cpu> struct RegistryBoard : ::testing::Test {
     uint16_t peek16(uint32_t address) { return static_cast<uint16_t>(peek(address) << 8 | peek(address + 1)); }
     int32_t execute() { return board->Instruction(board); }
     int32_t step() { return vpStepPlatform(board); }
+
+    // A register by its name, as each board's fixture knows them.
+    virtual void set(const std::string& name, unsigned) { ADD_FAILURE() << "unknown register " << name; }
+    virtual unsigned read(const std::string& name) const
+    {
+        ADD_FAILURE() << "unknown register " << name;
+        return 0;
+    }
+
+    // Register or memory settings written as "A=12 X=2000 M2000=7F W2000=1234":
+    // hex values; M followed by a hex address sets or checks one memory byte,
+    // W a big-endian word; every other name is a register.
+    void apply(const std::string& settings)
+    {
+        std::istringstream in(settings);
+        std::string item;
+        while (in >> item) {
+            const size_t eq = item.find('=');
+            const std::string name = item.substr(0, eq);
+            const unsigned value = static_cast<unsigned>(std::strtoul(item.c_str() + eq + 1, nullptr, 16));
+            if (name[0] == 'M' && name.size() > 1) {
+                write8(board, address(name), static_cast<uint8_t>(value));
+            } else if (name[0] == 'W' && name.size() > 1) {
+                write8(board, address(name), static_cast<uint8_t>(value >> 8));
+                write8(board, address(name) + 1, static_cast<uint8_t>(value));
+            } else {
+                set(name, value);
+            }
+        }
+    }
+    // Differences between the state and the settings, as text.
+    std::string check(const std::string& settings)
+    {
+        std::ostringstream out;
+        std::istringstream in(settings);
+        std::string item;
+        while (in >> item) {
+            const size_t eq = item.find('=');
+            const std::string name = item.substr(0, eq);
+            const unsigned want = static_cast<unsigned>(std::strtoul(item.c_str() + eq + 1, nullptr, 16));
+            unsigned got;
+            if (name[0] == 'M' && name.size() > 1)
+                got = peek(address(name));
+            else if (name[0] == 'W' && name.size() > 1)
+                got = peek16(address(name));
+            else
+                got = read(name);
+            if (got != want)
+                out << name << "=" << std::hex << std::uppercase << got << " (want " << want << ") ";
+        }
+        return out.str();
+    }
+
+private:
+    static uint32_t address(const std::string& name)
+    {
+        return static_cast<uint32_t>(std::strtoul(name.c_str() + 1, nullptr, 16));
+    }
 };

@@ -36,40 +36,7 @@ struct TarnBoard : RegistryBoard<CpuHC11> {
     }
     uint16_t d() const { return static_cast<uint16_t>(cpu->A << 8 | cpu->B); }
 
-    // Register or memory settings written as "A=12 X=2000 M2000=7F": hex
-    // values; M followed by a hex address names one memory byte; CYC is the
-    // record's cycle count.
-    void apply(const std::string& spec)
-    {
-        std::istringstream in(spec);
-        std::string item;
-        while (in >> item) {
-            const size_t eq = item.find('=');
-            const std::string name = item.substr(0, eq);
-            const unsigned value = static_cast<unsigned>(std::strtoul(item.c_str() + eq + 1, nullptr, 16));
-            if (name[0] == 'M' && name.size() > 1)
-                write8(board, std::strtoul(name.c_str() + 1, nullptr, 16), static_cast<uint8_t>(value));
-            else
-                set(name, value);
-        }
-    }
-    // Differences between the state and the settings, as text.
-    std::string check(const std::string& spec)
-    {
-        std::ostringstream out;
-        std::istringstream in(spec);
-        std::string item;
-        while (in >> item) {
-            const size_t eq = item.find('=');
-            const std::string name = item.substr(0, eq);
-            const unsigned want = static_cast<unsigned>(std::strtoul(item.c_str() + eq + 1, nullptr, 16));
-            const unsigned got = (name[0] == 'M' && name.size() > 1) ? peek(std::strtoul(name.c_str() + 1, nullptr, 16)) : read(name);
-            if (got != want)
-                out << name << "=" << std::hex << std::uppercase << got << " (want " << want << ") ";
-        }
-        return out.str();
-    }
-    void set(const std::string& name, unsigned value)
+    void set(const std::string& name, unsigned value) override
     {
         if (name == "A") cpu->A = static_cast<uint8_t>(value);
         else if (name == "B") cpu->B = static_cast<uint8_t>(value);
@@ -81,7 +48,7 @@ struct TarnBoard : RegistryBoard<CpuHC11> {
         else if (name == "PC") cpu->PC = value;
         else ADD_FAILURE() << "unknown register " << name;
     }
-    unsigned read(const std::string& name) const
+    unsigned read(const std::string& name) const override
     {
         if (name == "A") return cpu->A;
         if (name == "B") return cpu->B;
