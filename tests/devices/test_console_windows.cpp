@@ -2,93 +2,27 @@
 // Stork windows, opened through the bus on the Holm board's ports and driven
 // by small programs on the board (assembled by brasm09); checked by their
 // state and by probing pixels of their canvases.
-#include "board_table.h"
-#include "device_windows.h"
-#include "gui_test.h"
-#include "io_setup.h"
+#include "holm_device_windows.h"
 #include "vudaz_console.h"
 #include "vudaz_display.h"
 #include "vudaz_hexdisplay.h"
-#include "vudaz_pictures.h"
+#include "vudaz_ports.h"
 #include "vudaz_stork.h"
 #include "vudaz_switch8.h"
-#include "vplatform.h"
-#include "vudaz_ports.h"
-
-#include <gtest/gtest.h>
-#include <wx/dcmemory.h>
 
 #include <string>
 
 namespace {
 
-class HolmWindows : public testing::Test {
+class HolmWindows : public HolmDeviceWindows {
 protected:
-    void SetUp() override
-    {
-        static bool started = false;
-        if (!started) {
-            InitVudazButtons();
-            vudazInstallWindowFactory();
-            vudazRegisterDeviceWindows();
-            vpInstallSimulatorBoards();
-            vpStartPlatform();
-            started = true;
-        }
-        board = vpSelectPlatformByName("HOLM");
-        ASSERT_NE(board, nullptr);
-        // The board's device types, as the I/O setup dialog loads them.
-        ASSERT_EQ(ioSetupInit(vpTypeHolm), 1);
-    }
-    void TearDown() override
-    {
-        DestroyIosimulator();
-        pumpEvents(5);
-    }
-    void load(const char* name)
-    {
-        const std::string path = std::string(DEVICE_PROGRAMS_DIR) + "/" + name + ".s19";
-        ASSERT_EQ(vpLoadFile(path.c_str(), 0), 1) << path;
-        board->restart(board);
-    }
+    HolmWindows() : HolmDeviceWindows(DEVICE_PROGRAMS_DIR) {}
     void step(int count)
     {
         for (int i = 0; i < count; ++i)
             vpStepPlatform(board);
     }
-    uint8_t peek(uint32_t address)
-    {
-        uint8_t v = 0;
-        read8(board, address, &v);
-        return v;
-    }
-    // The window behind a link, as the frame type the bus opened.
-    template <class Frame> Frame* window(SimHandle handle)
-    {
-        auto* device = dynamic_cast<VudazWindowDevice<Frame>*>(iolinks[handle - 1].window);
-        return device ? device->frame() : nullptr;
-    }
-
-    vPlatform* board = nullptr;
 };
-
-// What a canvas paints, drawn into a bitmap of its size.
-template <class Canvas> wxImage rendered(Canvas* canvas, wxSize size)
-{
-    wxBitmap bitmap(size, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        canvas->Render(dc);
-    }
-    return bitmap.ConvertToImage();
-}
-
-bool red(const wxImage& image, int x, int y)
-{
-    return image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 80 && image.GetBlue(x, y) < 80;
-}
 
 } // namespace
 

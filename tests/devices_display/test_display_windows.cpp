@@ -3,11 +3,8 @@
 // the Holm board's ports and driven by small programs on the board
 // (assembled by brasm09); checked by their state and by probing pixels of
 // what their canvases paint.
-#include "board_table.h"
 #include "cpu6809.h"
-#include "device_windows.h"
-#include "gui_test.h"
-#include "io_setup.h"
+#include "holm_device_windows.h"
 #include "vp_host.h"
 #include "vplatform.h"
 #include "vudaz_7seg.h"
@@ -36,29 +33,10 @@ namespace {
 constexpr uint64_t pia1 = 0xE048, pia2 = 0xE050;
 constexpr VudazKindMask portA = vudazHalfA | 0x3, portB = vudazHalfB | 0x3;
 
-class DisplayWindows : public testing::Test {
+class DisplayWindows : public HolmDeviceWindows {
 protected:
-    void SetUp() override
-    {
-        static bool started = false;
-        if (!started) {
-            InitVudazButtons();
-            vudazInstallWindowFactory();
-            vudazRegisterDeviceWindows();
-            vpInstallSimulatorBoards();
-            vpStartPlatform();
-            started = true;
-        }
-        board = vpSelectPlatformByName("HOLM");
-        ASSERT_NE(board, nullptr);
-        // The board's device types, as the I/O setup dialog loads them.
-        ASSERT_EQ(ioSetupInit(vpTypeHolm), 1);
-    }
-    void TearDown() override
-    {
-        DestroyIosimulator();
-        pumpEvents(5);
-    }
+    DisplayWindows() : HolmDeviceWindows(DISPLAY_PROGRAMS_DIR) {}
+
     // Offers a device type that the Holm board's table lacks, so that a link
     // to it gets a register count (the bus serves every type it is asked).
     void offer(int32_t type, VudazKindMask kind, int32_t count)
@@ -72,12 +50,6 @@ protected:
         }
         FAIL() << "no free device-type record";
     }
-    void load(const char* name)
-    {
-        const std::string path = std::string(DISPLAY_PROGRAMS_DIR) + "/" + name + ".s19";
-        ASSERT_EQ(vpLoadFile(path.c_str(), 0), 1) << path;
-        board->restart(board);
-    }
     // Steps until the program parks on a branch to itself.
     void run(int limit = 2000)
     {
@@ -88,43 +60,12 @@ protected:
                 return;
         }
     }
-    uint8_t peek(uint32_t address)
-    {
-        uint8_t v = 0;
-        read8(board, address, &v);
-        return v;
-    }
-    template <class Frame> Frame* window(SimHandle handle)
-    {
-        auto* device = dynamic_cast<VudazWindowDevice<Frame>*>(iolinks[handle - 1].window);
-        return device ? device->frame() : nullptr;
-    }
-
-    vPlatform* board = nullptr;
 };
-
-// What a canvas paints, drawn into a white bitmap of its size.
-template <class Canvas> wxImage rendered(Canvas* canvas, wxSize size)
-{
-    wxBitmap bitmap(size, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        canvas->Render(dc);
-    }
-    return bitmap.ConvertToImage();
-}
 
 std::string rgb(const wxImage& image, int x, int y)
 {
     return std::to_string(image.GetRed(x, y)) + "," + std::to_string(image.GetGreen(x, y)) + "," +
            std::to_string(image.GetBlue(x, y));
-}
-
-bool red(const wxImage& image, int x, int y)
-{
-    return image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 80 && image.GetBlue(x, y) < 80;
 }
 
 bool white(const wxImage& image, int x, int y)
