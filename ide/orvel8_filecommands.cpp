@@ -206,15 +206,8 @@ void Orvel8Frame::OnFileSaveas(wxCommandEvent&)
         !saveTo(edit, edit->filename().GetFullPath()))
         return;
     const wxString full = normalised(chosen).GetFullPath();
-    const wxFileName oldName = edit->filename();
-    const bool wasModified = edit->Modified();
-    if (!edit->SaveFile(full)) {
-        const int error = errno;
-        ideDialogs().error(wxString::Format("The file %s could not be saved: %s", full, std::strerror(error)),
-                           "Save file");
+    if (!saveTo(edit, full))
         return; // still the old file, with its edits and backup
-    }
-    (void)wasModified;
     removeBackup(edit);
     edit->SetFilename(full);
     edit->BackupFile();
@@ -224,7 +217,6 @@ void Orvel8Frame::OnFileSaveas(wxCommandEvent&)
         m_history.AddFileToHistory(full);
         DoUpdateNavigator();
     }
-    (void)oldName;
 }
 
 void Orvel8Frame::OnFileSaveAll(wxCommandEvent&)
