@@ -15,10 +15,10 @@ int32_t cpu6809_Decode(vPlatform* record, uint64_t address, char* text, int32_t 
     Cpu6809& c = *cpu6809State(record);
     m6809::disass_index = 0;
     if (address == 0xFFFFFFFFu) {
-        const int32_t length = m6809::Instruction<false>(c, static_cast<uint32_t>(c.pc));
+        const int32_t length = m6809::Disassemble(c, static_cast<uint32_t>(c.pc));
         return static_cast<int32_t>(c.pc + static_cast<uint64_t>(length));
     }
-    const int32_t length = m6809::Instruction<false>(c, static_cast<uint32_t>(address));
+    const int32_t length = m6809::Disassemble(c, static_cast<uint32_t>(address));
     m6809::disass_ptr[m6809::disass_index] = '\0';
     if (text && size > 0) {
         int32_t n = 0;

@@ -4,7 +4,9 @@
 // instruction at the program counter, cpu6809_Decode turns the instruction at
 // an address into one line of text for the debugger's disassembly. The core
 // keeps its registers in the board record's CPU block (Cpu6809 below) and
-// reaches memory one byte at a time through read8 and write8.
+// reaches memory one byte at a time through read8 and write8; instruction
+// bytes in a page of the platform's memory cache are read straight from its
+// host bytes, which are the bytes read8 would return.
 //
 // Where this core deliberately differs from the real MC6809
 // ---------------------------------------------------------
@@ -40,6 +42,7 @@
 
 #include "vplatform.h"
 
+#include <array>
 #include <cstdint>
 
 // The core's state in the board record's CPU block.
@@ -76,27 +79,60 @@ enum : uint8_t {
 
 inline Cpu6809* cpu6809State(vPlatform* record) { return vpCpuState<Cpu6809>(record); }
 
+#if defined(__GNUC__)
+#define M6809_INLINE __attribute__((always_inline)) inline
+#define M6809_NOINLINE __attribute__((noinline))
+#else
+#define M6809_INLINE inline
+#define M6809_NOINLINE
+#endif
+
 namespace m6809 {
-// The decoder (cpu6809_ops.cpp): one instruction at the address, executed
-// (X true) or disassembled; returns its length.
-template <bool X> int32_t Instruction(Cpu6809& c, uint32_t address);
-extern template int32_t Instruction<true>(Cpu6809&, uint32_t);
+// The executing decoder is one handler per opcode byte (cpu6809_ops.cpp), each
+// the opcode map specialised to its byte, so that a step costs one indirect
+// call and no second dispatch. A handler runs the instruction at the address
+// whose first byte has been read; `stream` is the host byte of that address
+// when the longest instruction there (5 bytes) lies in one page of the
+// memory cache, else null. Returns the instruction's length.
+using Handler = int32_t (*)(Cpu6809& c, uint32_t address, const uint8_t* stream);
+extern const std::array<Handler, 256> handlers;
+
+// The longest instruction: page byte, opcode, indexed postbyte, two offset bytes.
+constexpr uint32_t longestInstruction = 5;
+
+// The instruction at an address whose bytes are not all in one cached page
+// (the first byte read through read8, the rest fetched one at a time).
+int32_t executeUncached(Cpu6809& c, uint32_t address);
+
+// Runs the instruction at the program counter.
+M6809_INLINE int32_t execute(vPlatform* record, Cpu6809& c)
+{
+    const uint32_t address = static_cast<uint32_t>(c.pc);
+    const uint32_t page = address >> vpPageShift;
+    const vpPageEntry& entry = record->page_cache.entries[page & (vpPageCacheEntries - 1)];
+    constexpr uint32_t lastStart = (1u << vpPageShift) - longestInstruction;
+    if (entry.tag == uint64_t{page} + 1 && (address & ((1u << vpPageShift) - 1)) <= lastStart) {
+        const uint8_t* stream = vp_detail::hostByte(&entry, address);
+        return handlers[*stream](c, address, stream);
+    }
+    return executeUncached(c, address);
+}
 } // namespace m6809
 
 // Execute: honours the goto break, runs one instruction. Returns its length
 // (never 0). A board wraps it in its own execute slot to tick its chips.
 int32_t cpu6809_Instruction(vPlatform* record);
 // The same, inline, for a board's execute slot: the step then costs one call
-// into the decoder instead of two.
-inline int32_t cpu6809_Execute(vPlatform* record)
+// into the instruction's handler.
+M6809_INLINE int32_t cpu6809_Execute(vPlatform* record)
 {
     Cpu6809& c = *cpu6809State(record);
-    if (record->ignore_breaks == 0 && record->goto_break && record->goto_address == c.pc) {
+    if (record->goto_break && record->ignore_breaks == 0 && record->goto_address == c.pc) {
         record->goto_break = 0;
         record->break_hit = 1;
         return 1;
     }
-    return m6809::Instruction<true>(c, static_cast<uint32_t>(c.pc));
+    return m6809::execute(record, c);
 }
 // Disassemble slot: the text of the instruction at the address (at most
 // size - 1 characters, always terminated) and its length; the address

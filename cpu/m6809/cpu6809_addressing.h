@@ -6,20 +6,18 @@
 // formatted and registers and memory change; with X false the text is built
 // and no register, flag or memory byte changes. Both modes walk the same code,
 // so what runs and what is shown cannot drift apart.
+//
+// One decode's working state is a Frame, a local of the decoder, so that the
+// compiler holds the stream address and the two per-instruction flags in
+// registers; the record's fetch_address, pc_loaded and address_only receive
+// them when the instruction is done.
 #pragma once
 
 #include "cpu6809.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
-
-#if defined(__GNUC__)
-#define M6809_INLINE __attribute__((always_inline)) inline
-#define M6809_NOINLINE __attribute__((noinline))
-#else
-#define M6809_INLINE inline
-#define M6809_NOINLINE
-#endif
 
 namespace m6809 {
 
@@ -98,12 +96,32 @@ M6809_INLINE void writeWord(Cpu6809& c, uint32_t address, uint16_t value)
     writeByte(c, address + 1, static_cast<uint8_t>(value));
 }
 
-M6809_INLINE uint8_t fetch(Cpu6809& c) { return readByte(c, c.fetch_address++); }
+// ---- one decode ------------------------------------------------------------------
 
-M6809_INLINE uint16_t fetchWord(Cpu6809& c)
+struct Frame {
+    Cpu6809& c;
+    uint32_t fetch_address; // next instruction-stream byte
+    // The host byte behind fetch_address while the whole instruction lies in
+    // one page of the memory cache (the bytes are then read straight from
+    // there, as read8 would find them); null otherwise.
+    const uint8_t* stream;
+    bool pc_loaded;
+    bool address_only;
+};
+
+M6809_INLINE uint8_t fetch(Frame& f)
 {
-    uint16_t high = fetch(c);
-    return static_cast<uint16_t>(high << 8 | fetch(c));
+    if (f.stream) {
+        ++f.fetch_address;
+        return *f.stream++;
+    }
+    return readByte(f.c, f.fetch_address++);
+}
+
+M6809_INLINE uint16_t fetchWord(Frame& f)
+{
+    uint16_t high = fetch(f);
+    return static_cast<uint16_t>(high << 8 | fetch(f));
 }
 
 // ---- indexed addressing --------------------------------------------------------------
@@ -112,18 +130,11 @@ M6809_INLINE uint16_t fetchWord(Cpu6809& c)
 template <bool X> M6809_INLINE uint16_t& gireg(Cpu6809& c, uint8_t postbyte)
 {
     static const char letters[4][2] = {"X", "Y", "U", "S"};
+    static constexpr size_t offsets[4] = {offsetof(Cpu6809, x), offsetof(Cpu6809, y), offsetof(Cpu6809, u),
+                                          offsetof(Cpu6809, s)};
     const unsigned code = (postbyte >> 5) & 3;
     text<X>(letters[code]);
-    switch (code) {
-    case 0:
-        return c.x;
-    case 1:
-        return c.y;
-    case 2:
-        return c.u;
-    default:
-        return c.s;
-    }
+    return *reinterpret_cast<uint16_t*>(reinterpret_cast<char*>(&c) + offsets[code]);
 }
 
 template <bool X> M6809_INLINE void modind(uint16_t& reg, int delta)
@@ -135,9 +146,10 @@ template <bool X> M6809_INLINE void modind(uint16_t& reg, int delta)
 // Fetches the postbyte and its offset bytes, appends the operand text, makes
 // the register change (executing only) and returns the effective address;
 // for the indirect forms the pointer stored there when executing.
-template <bool X> M6809_NOINLINE uint32_t indexedAddress(Cpu6809& c)
+template <bool X> M6809_INLINE uint32_t indexedAddress(Frame& f)
 {
-    const uint8_t postbyte = fetch(c);
+    Cpu6809& c = f.c;
+    const uint8_t postbyte = fetch(f);
     if (!(postbyte & 0x80)) {
         const int offset = static_cast<int>(postbyte & 0x0F) - static_cast<int>(postbyte & 0x10);
         textf<X>("%d,", offset);
@@ -196,14 +208,14 @@ template <bool X> M6809_NOINLINE uint32_t indexedAddress(Cpu6809& c)
         break;
     }
     case 0x8: {
-        const int offset = static_cast<int8_t>(fetch(c));
+        const int offset = static_cast<int8_t>(fetch(f));
         textf<X>("%d,", offset);
         const uint16_t& reg = gireg<X>(c, postbyte);
         address = static_cast<uint16_t>(reg + offset);
         break;
     }
     case 0x9: {
-        const int offset = static_cast<int16_t>(fetchWord(c));
+        const int offset = static_cast<int16_t>(fetchWord(f));
         textf<X>("%d,", offset);
         const uint16_t& reg = gireg<X>(c, postbyte);
         address = static_cast<uint16_t>(reg + offset);
@@ -216,28 +228,23 @@ template <bool X> M6809_NOINLINE uint32_t indexedAddress(Cpu6809& c)
         break;
     }
     case 0xC: {
-        const int offset = static_cast<int8_t>(fetch(c));
-        address = static_cast<uint16_t>(c.fetch_address + offset);
+        const int offset = static_cast<int8_t>(fetch(f));
+        address = static_cast<uint16_t>(f.fetch_address + offset);
         textf<X>("$%4.4X,PCR", address);
         break;
     }
     case 0xD: {
-        const int offset = static_cast<int16_t>(fetchWord(c));
-        address = static_cast<uint16_t>(c.fetch_address + offset);
+        const int offset = static_cast<int16_t>(fetchWord(f));
+        address = static_cast<uint16_t>(f.fetch_address + offset);
         textf<X>("$%4.4X,PCR", address);
         break;
     }
     case 0xF:
-        address = fetchWord(c);
+        address = fetchWord(f);
         textf<X>("$%4.4X", address);
         break;
     default: // 0x7, 0xA, 0xE: no such form; the register itself, nothing shown
-        switch ((postbyte >> 5) & 3) {
-        case 0: address = c.x; break;
-        case 1: address = c.y; break;
-        case 2: address = c.u; break;
-        default: address = c.s; break;
-        }
+        address = gireg<true>(c, postbyte);
         break;
     }
     if (indirect) {
@@ -262,18 +269,18 @@ inline unsigned addressingMode(uint8_t opcode) { return (opcode >> 4) & 3; }
 // The effective address of a direct, indexed or extended operand (the mode is
 // bits 5-4 of the given opcode byte), with its text; register changes of the
 // indexed forms happen here, once.
-template <bool X> M6809_INLINE uint32_t effectiveAddress(Cpu6809& c, uint8_t opcode)
+template <bool X> M6809_INLINE uint32_t effectiveAddress(Frame& f, uint8_t opcode)
 {
     switch (addressingMode(opcode)) {
     case modeDirect: {
-        const uint8_t offset = fetch(c);
+        const uint8_t offset = fetch(f);
         textf<X>("<$%2.2X", offset);
-        return static_cast<uint32_t>(c.dp) << 8 | offset;
+        return static_cast<uint32_t>(f.c.dp) << 8 | offset;
     }
     case modeIndexed:
-        return indexedAddress<X>(c);
+        return indexedAddress<X>(f);
     default: {
-        const uint16_t address = fetchWord(c);
+        const uint16_t address = fetchWord(f);
         textf<X>("$%4.4X", address);
         return address;
     }
@@ -283,45 +290,44 @@ template <bool X> M6809_INLINE uint32_t effectiveAddress(Cpu6809& c, uint8_t opc
 // The operand decoder. Immediate operands are returned in both modes; the
 // other modes, when executing, return the effective address (address_only),
 // the byte or word read there (read set), or store the value (read clear).
-template <bool X> M6809_INLINE uint16_t prmode(Cpu6809& c, uint8_t opcode, bool read, uint16_t value, bool word)
+template <bool X> M6809_INLINE uint16_t prmode(Frame& f, uint8_t opcode, bool read, uint16_t value, bool word)
 {
     if (addressingMode(opcode) == modeImmediate) {
-        uint16_t operand = fetch(c);
+        uint16_t operand = fetch(f);
         if (word) {
-            operand = static_cast<uint16_t>(operand << 8 | fetch(c));
+            operand = static_cast<uint16_t>(operand << 8 | fetch(f));
             textf<X>("#$%4.4X", operand);
         } else {
             textf<X>("#$%2.2X", operand);
         }
         return operand;
     }
-    const uint32_t address = effectiveAddress<X>(c, opcode);
+    const uint32_t address = effectiveAddress<X>(f, opcode);
     if constexpr (!X)
         return 0;
-    if (c.address_only)
+    if (f.address_only)
         return static_cast<uint16_t>(address);
     if (read)
-        return word ? readWord(c, address) : readByte(c, address);
+        return word ? readWord(f.c, address) : readByte(f.c, address);
     if (word)
-        writeWord(c, address, value);
+        writeWord(f.c, address, value);
     else
-        writeByte(c, address, static_cast<uint8_t>(value));
+        writeByte(f.c, address, static_cast<uint8_t>(value));
     return 0;
 }
 
 // A relative operand: one offset byte, or two for the long forms. Returns the
 // target (16 bits) whether or not the branch is taken.
-template <bool X> M6809_INLINE uint16_t ppcrel(Cpu6809& c, bool longForm)
+template <bool X> M6809_INLINE uint16_t ppcrel(Frame& f, bool longForm)
 {
-    int offset = longForm ? static_cast<int16_t>(fetchWord(c)) : static_cast<int8_t>(fetch(c));
-    const uint16_t target = static_cast<uint16_t>(c.fetch_address + offset);
+    int offset = longForm ? static_cast<int16_t>(fetchWord(f)) : static_cast<int8_t>(fetch(f));
+    const uint16_t target = static_cast<uint16_t>(f.fetch_address + offset);
     textf<X>("$%4.4X", target);
     return target;
 }
 
-// The decoder: one instruction at the address. Returns its length.
-template <bool X> int32_t Instruction(Cpu6809& c, uint32_t address);
-extern template int32_t Instruction<true>(Cpu6809&, uint32_t);
-extern template int32_t Instruction<false>(Cpu6809&, uint32_t);
+// The disassembling decoder: the text of the instruction at the address.
+// Returns its length.
+int32_t Disassemble(Cpu6809& c, uint32_t address);
 
 } // namespace m6809

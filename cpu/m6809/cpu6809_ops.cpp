@@ -2,10 +2,14 @@
 // helpers every arithmetic instruction shares, register transfers, the stacks
 // and the software interrupts.
 //
-// The page-1 map is one flat switch so that each opcode's addressing mode is a
-// constant where the handler is inlined; the rare indexed decoding stays out
-// of line.
+// The page-1 map is one flat switch. The executing decoder instantiates it
+// once per opcode byte, so that the opcode, its addressing mode and its
+// helpers' choices are constants in each handler; the disassembler runs the
+// same map with the opcode read at run time.
 #include "cpu6809_addressing.h"
+
+#include <array>
+#include <utility>
 
 namespace m6809 {
 
@@ -18,26 +22,33 @@ M6809_INLINE void mergeFlags(Cpu6809& c, uint8_t flags, uint8_t mask)
     c.cc = static_cast<uint8_t>((c.cc & ~mask) | (flags & mask));
 }
 
+// The flags are computed from bit positions rather than tested one by one:
+// every instruction sets some, and branch-free arithmetic keeps the step short.
+
+// N and Z of an 8-bit result (bit 7 to N, all clear to Z).
+M6809_INLINE unsigned flagsNZ8(unsigned result)
+{
+    return ((result & 0x80) >> 4) | (static_cast<unsigned>((result & 0xFF) == 0) << 2);
+}
+
 // 8-bit arithmetic and logic; only the flags in the mask change.
 // '+' a + b + carry-in, '-' a - b (C then the borrow), 'A' and, 'O' or,
 // 'L' shift left (b nonzero shifts in a 1), 'R' shift right (b nonzero makes
 // bit 7 a 1).
 M6809_INLINE uint8_t alu8(Cpu6809& c, char op, uint8_t a, uint8_t b, unsigned carry, uint8_t mask)
 {
+    static_assert(ccH == 0x20 && ccN == 0x08 && ccZ == 0x04 && ccV == 0x02 && ccC == 0x01, "flag positions");
     unsigned result;
-    uint8_t flags = 0;
+    unsigned flags = 0;
     switch (op) {
     case '+':
     case '-': {
         const unsigned addend = op == '-' ? static_cast<uint8_t>(~b) : b;
         const unsigned carryIn = op == '-' ? 1u : carry;
         result = a + addend + carryIn;
-        if (((a & 0x0F) + (addend & 0x0F) + carryIn) & 0x10)
-            flags |= ccH;
-        if (~(a ^ addend) & (a ^ result) & 0x80)
-            flags |= ccV;
-        if (result & 0x100)
-            flags |= ccC;
+        flags = ((a ^ addend ^ result) & 0x10) << 1;            // H: the carry into bit 4
+        flags |= ((~(a ^ addend) & (a ^ result)) & 0x80) >> 6; // V
+        flags |= (result >> 8) & 1;                             // C
         if (op == '-')
             flags ^= ccC;
         break;
@@ -50,23 +61,16 @@ M6809_INLINE uint8_t alu8(Cpu6809& c, char op, uint8_t a, uint8_t b, unsigned ca
         break;
     case 'L':
         result = static_cast<unsigned>(a << 1) | (b ? 1u : 0u);
-        if (a & 0x80)
-            flags |= ccC;
-        if ((a ^ (a << 1)) & 0x80)
-            flags |= ccV;
+        flags = (a >> 7) | (((a ^ (a << 1)) & 0x80) >> 6); // C, V
         break;
     default: // 'R'
         result = static_cast<unsigned>(a >> 1) | (b ? 0x80u : 0u);
-        if (a & 1)
-            flags |= ccC;
+        flags = a & 1u; // C
         break;
     }
     result &= 0xFF;
-    if (result & 0x80)
-        flags |= ccN;
-    if (result == 0)
-        flags |= ccZ;
-    mergeFlags(c, flags, mask);
+    flags |= flagsNZ8(result);
+    mergeFlags(c, static_cast<uint8_t>(flags), mask);
     return static_cast<uint8_t>(result);
 }
 
@@ -77,16 +81,11 @@ M6809_INLINE uint16_t alu16(Cpu6809& c, char op, uint16_t a, uint16_t b, unsigne
     const uint32_t addend = op == '-' ? static_cast<uint16_t>(~b) : b;
     const uint32_t carryIn = op == '-' ? 1u : carry;
     const uint32_t result = a + addend + carryIn;
-    uint8_t flags = 0;
-    if (result & 0x8000)
-        flags |= ccN;
-    if ((result & 0xFFFF) == 0)
-        flags |= ccZ;
-    if (~(a ^ addend) & (a ^ result) & 0x8000)
-        flags |= ccV;
-    if (result & 0x10000)
-        flags |= ccC;
-    mergeFlags(c, flags, ccN | ccZ | ccV | ccC);
+    unsigned flags = (result & 0x8000) >> 12;                          // N
+    flags |= static_cast<unsigned>((result & 0xFFFF) == 0) << 2;      // Z
+    flags |= ((~(a ^ addend) & (a ^ result)) & 0x8000) >> 14;        // V
+    flags |= (result >> 16) & 1;                                      // C
+    mergeFlags(c, static_cast<uint8_t>(flags), ccN | ccZ | ccV | ccC);
     return static_cast<uint16_t>(result);
 }
 
@@ -100,12 +99,8 @@ M6809_INLINE uint16_t sub16(Cpu6809& c, uint16_t a, uint16_t b)
 // N and Z from an 8- or 16-bit value, V cleared; only where the mask says.
 M6809_INLINE void setccr(Cpu6809& c, uint16_t value, uint8_t mask, bool word)
 {
-    uint8_t flags = 0;
-    if (value & (word ? 0x8000 : 0x80))
-        flags |= ccN;
-    if ((word ? value : (value & 0xFF)) == 0)
-        flags |= ccZ;
-    mergeFlags(c, flags, mask & (ccN | ccZ | ccV));
+    const unsigned flags = word ? ((value & 0x8000u) >> 12) | (static_cast<unsigned>(value == 0) << 2) : flagsNZ8(value);
+    mergeFlags(c, static_cast<uint8_t>(flags), mask & (ccN | ccZ | ccV));
 }
 
 constexpr uint8_t maskNZV = ccN | ccZ | ccV;
@@ -150,9 +145,10 @@ M6809_INLINE uint16_t pull16(Cpu6809& c, uint16_t& sp)
 
 // One register of a push or pull list: its name, and when executing the move.
 // `other` is the stack pointer that bit 0x40 names (U for S, S for U).
-template <bool X> void ppreg(Cpu6809& c, uint16_t& sp, uint16_t& other, const char* otherName, uint8_t bit, bool push, bool& first)
+template <bool X> void ppreg(Frame& f, uint16_t& sp, uint16_t& other, const char* otherName, uint8_t bit, bool push, bool& first)
 {
     static const char* const names[8] = {"CC", "A", "B", "DP", "X", "Y", nullptr, "PC"};
+    Cpu6809& c = f.c;
     if constexpr (!X) {
         if (!first)
             appendChar(',');
@@ -208,7 +204,7 @@ template <bool X> void ppreg(Cpu6809& c, uint16_t& sp, uint16_t& other, const ch
                 push16(c, sp, static_cast<uint16_t>(c.pc));
             } else {
                 c.pc = pull16(c, sp);
-                c.pc_loaded = 1;
+                f.pc_loaded = true;
             }
             break;
         }
@@ -216,29 +212,29 @@ template <bool X> void ppreg(Cpu6809& c, uint16_t& sp, uint16_t& other, const ch
 }
 
 // Pushes from bit 0x80 down to 0x01 (PC, U/S, Y, X, DP, B, A, CC).
-template <bool X> void pushregs(Cpu6809& c, uint16_t& sp, uint16_t& other, const char* otherName, uint8_t postbyte)
+template <bool X> void pushregs(Frame& f, uint16_t& sp, uint16_t& other, const char* otherName, uint8_t postbyte)
 {
     bool first = true;
     for (unsigned bit = 0x80; bit; bit >>= 1)
         if (postbyte & bit)
-            ppreg<X>(c, sp, other, otherName, static_cast<uint8_t>(bit), true, first);
+            ppreg<X>(f, sp, other, otherName, static_cast<uint8_t>(bit), true, first);
 }
 
 // Pulls from bit 0x01 up to 0x80.
-template <bool X> void popregs(Cpu6809& c, uint16_t& sp, uint16_t& other, const char* otherName, uint8_t postbyte)
+template <bool X> void popregs(Frame& f, uint16_t& sp, uint16_t& other, const char* otherName, uint8_t postbyte)
 {
     bool first = true;
     for (unsigned bit = 0x01; bit <= 0x80; bit <<= 1)
         if (postbyte & bit)
-            ppreg<X>(c, sp, other, otherName, static_cast<uint8_t>(bit), false, first);
+            ppreg<X>(f, sp, other, otherName, static_cast<uint8_t>(bit), false, first);
 }
 
 // The whole register set on S, as PSHS with postbyte 0xFF.
-M6809_INLINE void pushAll(Cpu6809& c)
+M6809_INLINE void pushAll(Frame& f)
 {
     bool first = true;
     for (unsigned bit = 0x80; bit; bit >>= 1)
-        ppreg<true>(c, c.s, c.u, "U", static_cast<uint8_t>(bit), true, first);
+        ppreg<true>(f, f.c.s, f.c.u, "U", static_cast<uint8_t>(bit), true, first);
 }
 
 // ---- register transfers ------------------------------------------------------------
@@ -282,10 +278,11 @@ void preg(Cpu6809& c, uint16_t value, unsigned code)
     }
 }
 
-template <bool X> M6809_NOINLINE void exg(Cpu6809& c)
+template <bool X> M6809_NOINLINE void exg(Frame& f)
 {
+    Cpu6809& c = f.c;
     text<X>("EXG   ");
-    const uint8_t postbyte = fetch(c);
+    const uint8_t postbyte = fetch(f);
     const unsigned first = postbyte >> 4, second = postbyte & 0x0F;
     const uint16_t firstValue = greg<X>(c, first);
     text<X>(",");
@@ -298,7 +295,7 @@ template <bool X> M6809_NOINLINE void exg(Cpu6809& c)
             const uint16_t otherValue = first == 5 ? secondValue : firstValue;
             preg(c, static_cast<uint16_t>(c.pc + 2), other);
             c.pc = otherValue;
-            c.pc_loaded = 1;
+            f.pc_loaded = true;
         } else {
             preg(c, firstValue, second);
             preg(c, secondValue, first);
@@ -306,10 +303,11 @@ template <bool X> M6809_NOINLINE void exg(Cpu6809& c)
     }
 }
 
-template <bool X> M6809_NOINLINE void tfr(Cpu6809& c)
+template <bool X> M6809_NOINLINE void tfr(Frame& f)
 {
+    Cpu6809& c = f.c;
     text<X>("TFR   ");
-    const uint8_t postbyte = fetch(c);
+    const uint8_t postbyte = fetch(f);
     const unsigned first = postbyte >> 4, second = postbyte & 0x0F;
     const uint16_t value = greg<X>(c, first);
     text<X>(",");
@@ -317,34 +315,36 @@ template <bool X> M6809_NOINLINE void tfr(Cpu6809& c)
     if constexpr (X) {
         preg(c, value, second);
         if (second == 5)
-            c.pc_loaded = 1;
+            f.pc_loaded = true;
     }
 }
 
 // ---- software interrupts ---------------------------------------------------------------
 
-template <bool X> M6809_NOINLINE void swi(Cpu6809& c, const char* name, unsigned length, uint16_t vector, bool mask)
+template <bool X> M6809_NOINLINE void swi(Frame& f, const char* name, unsigned length, uint16_t vector, bool mask)
 {
+    Cpu6809& c = f.c;
     text<X>(name);
     if constexpr (X) {
         c.cc |= ccE;
         c.pc += length;
-        pushAll(c);
+        pushAll(f);
         if (mask)
             c.cc |= ccI | ccF;
         c.pc = readWord(c, vector);
-        c.pc_loaded = 1;
+        f.pc_loaded = true;
     }
 }
 
-template <bool X> M6809_NOINLINE void cwai(Cpu6809& c)
+template <bool X> M6809_NOINLINE void cwai(Frame& f)
 {
+    Cpu6809& c = f.c;
     text<X>("CWAI  ");
-    const uint8_t mask = static_cast<uint8_t>(prmode<X>(c, 0x00, true, 0, false));
+    const uint8_t mask = static_cast<uint8_t>(prmode<X>(f, 0x00, true, 0, false));
     if constexpr (X) {
         c.cc = static_cast<uint8_t>((c.cc & mask) | ccE);
         c.pc += 2;
-        pushAll(c);
+        pushAll(f);
     }
 }
 
@@ -381,8 +381,9 @@ template <bool X> M6809_INLINE void mul(Cpu6809& c)
     }
 }
 
-template <bool X> M6809_NOINLINE void rti(Cpu6809& c)
+template <bool X> M6809_NOINLINE void rti(Frame& f)
 {
+    Cpu6809& c = f.c;
     text<X>("RTI");
     if constexpr (X) {
         c.cc = pull8(c, c.s);
@@ -395,26 +396,27 @@ template <bool X> M6809_NOINLINE void rti(Cpu6809& c)
             c.u = pull16(c, c.s);
         }
         c.pc = pull16(c, c.s);
-        c.pc_loaded = 1;
+        f.pc_loaded = true;
     }
 }
 
 // PSHS, PULS, PSHU, PULU (0x34 to 0x37).
-template <bool X> M6809_NOINLINE void stackOp(Cpu6809& c, uint8_t opcode)
+template <bool X> M6809_NOINLINE void stackOp(Frame& f, uint8_t opcode)
 {
     static const char* const names[4] = {"PSHS  ", "PULS  ", "PSHU  ", "PULU  "};
+    Cpu6809& c = f.c;
     text<X>(names[opcode & 3]);
-    const uint8_t postbyte = fetch(c);
+    const uint8_t postbyte = fetch(f);
     const bool userStack = opcode & 2;
     uint16_t& sp = userStack ? c.u : c.s;
     uint16_t& other = userStack ? c.s : c.u;
     const char* otherName = userStack ? "S" : "U";
     if (opcode & 1) {
-        popregs<X>(c, sp, other, otherName, postbyte);
+        popregs<X>(f, sp, other, otherName, postbyte);
     } else {
         if constexpr (X)
             c.pc += 2;
-        pushregs<X>(c, sp, other, otherName, postbyte);
+        pushregs<X>(f, sp, other, otherName, postbyte);
     }
 }
 
@@ -448,63 +450,65 @@ const char* const shortBranchNames[16] = {"BRA   ", "BRN   ", "BHI   ", "BLS   "
 const char* const longBranchNames[16] = {"LBRA  ", "LBRN  ", "LBHI  ", "LBLS  ", "LBCC  ", "LBCS  ", "LBNE  ", "LBEQ  ",
                                          "LBVC  ", "LBVS  ", "LBPL  ", "LBMI  ", "LBGE  ", "LBLT  ", "LBGT  ", "LBLE  "};
 
-template <bool X> M6809_INLINE void branch(Cpu6809& c, unsigned condition, bool longForm)
+template <bool X> M6809_INLINE void branch(Frame& f, unsigned condition, bool longForm)
 {
     text<X>(longForm ? longBranchNames[condition] : shortBranchNames[condition]);
-    const uint16_t target = ppcrel<X>(c, longForm);
+    const uint16_t target = ppcrel<X>(f, longForm);
     if constexpr (X) {
-        if (branchTaken(c.cc, condition)) {
-            c.pc = target;
-            c.pc_loaded = 1;
+        if (branchTaken(f.c.cc, condition)) {
+            f.c.pc = target;
+            f.pc_loaded = true;
         }
     }
 }
 
 // Return address on S, then the target.
-M6809_INLINE void call(Cpu6809& c, uint16_t target)
+M6809_INLINE void call(Frame& f, uint16_t target)
 {
-    c.pc = c.fetch_address & 0xFFFF;
+    Cpu6809& c = f.c;
+    c.pc = f.fetch_address & 0xFFFF;
     push16(c, c.s, static_cast<uint16_t>(c.pc));
     c.pc = target;
-    c.pc_loaded = 1;
+    f.pc_loaded = true;
 }
 
 // BSR and LBSR.
-template <bool X> M6809_INLINE void lbsr(Cpu6809& c, bool longForm)
+template <bool X> M6809_INLINE void lbsr(Frame& f, bool longForm)
 {
     text<X>(longForm ? "LBSR  " : "BSR   ");
-    const uint16_t target = ppcrel<X>(c, longForm);
+    const uint16_t target = ppcrel<X>(f, longForm);
     if constexpr (X)
-        call(c, target);
+        call(f, target);
 }
 
-template <bool X> M6809_INLINE void jsr(Cpu6809& c, uint8_t opcode)
+template <bool X> M6809_INLINE void jsr(Frame& f, uint8_t opcode)
 {
     text<X>("JSR   ");
-    c.address_only = 1;
-    const uint16_t target = prmode<X>(c, opcode, true, 0, false);
+    f.address_only = true;
+    const uint16_t target = prmode<X>(f, opcode, true, 0, false);
     if constexpr (X)
-        call(c, target);
+        call(f, target);
 }
 
-template <bool X> M6809_INLINE void jmp(Cpu6809& c, uint8_t opcode)
+template <bool X> M6809_INLINE void jmp(Frame& f, uint8_t opcode)
 {
     text<X>("JMP   ");
-    c.address_only = 1;
-    const uint16_t target = prmode<X>(c, opcode, true, 0, false);
+    f.address_only = true;
+    const uint16_t target = prmode<X>(f, opcode, true, 0, false);
     if constexpr (X) {
-        c.pc = target;
-        c.pc_loaded = 1;
+        f.c.pc = target;
+        f.pc_loaded = true;
     }
 }
 
 // LEAX, LEAY, LEAS, LEAU (0x30 to 0x33): indexed only.
-template <bool X> M6809_INLINE void lea(Cpu6809& c, uint8_t opcode)
+template <bool X> M6809_INLINE void lea(Frame& f, uint8_t opcode)
 {
     static const char* const names[4] = {"LEAX  ", "LEAY  ", "LEAS  ", "LEAU  "};
+    Cpu6809& c = f.c;
     text<X>(names[opcode & 3]);
-    c.address_only = 1;
-    const uint16_t address = prmode<X>(c, 0x20, true, 0, false);
+    f.address_only = true;
+    const uint16_t address = prmode<X>(f, 0x20, true, 0, false);
     if constexpr (X) {
         switch (opcode & 3) {
         case 0:
@@ -558,15 +562,16 @@ M6809_INLINE uint8_t unary(Cpu6809& c, unsigned n, uint8_t m)
 
 // A one-operand instruction on memory: decoded once, read, changed, written
 // back to the same address (CLR writes without reading, TST only reads).
-template <bool X> M6809_INLINE void memoryOp(Cpu6809& c, uint8_t opcode)
+template <bool X> M6809_INLINE void memoryOp(Frame& f, uint8_t opcode)
 {
+    Cpu6809& c = f.c;
     const unsigned n = opcode & 0x0F;
     if (n == 0xE) {
-        jmp<X>(c, opcode < 0x10 ? opcode | 0x10 : opcode);
+        jmp<X>(f, opcode < 0x10 ? opcode | 0x10 : opcode);
         return;
     }
     text<X>(memoryNames[n]);
-    const uint32_t address = effectiveAddress<X>(c, opcode < 0x10 ? opcode | 0x10 : opcode);
+    const uint32_t address = effectiveAddress<X>(f, opcode < 0x10 ? opcode | 0x10 : opcode);
     if constexpr (X) {
         if (n == 0xF) {
             unary(c, n, 0);
@@ -598,12 +603,13 @@ const char* const groupNamesB[16] = {"SUBB  ", "CMPB  ", "SBCB  ", "ADDD  ", "AN
                                      "EORB  ", "ADCB  ", "ORB   ", "ADDB  ", "LDD   ", "STD   ", "LDU   ", "STU   "};
 
 // The 8-bit accumulator operations (low nibbles 0-2, 4-6, 8-B).
-template <bool X> M6809_INLINE void accumulatorOp(Cpu6809& c, uint8_t opcode)
+template <bool X> M6809_INLINE void accumulatorOp(Frame& f, uint8_t opcode)
 {
+    Cpu6809& c = f.c;
     const unsigned n = opcode & 0x0F;
     const bool onB = opcode & 0x40;
     text<X>(onB ? groupNamesB[n] : groupNamesA[n]);
-    const uint8_t m = static_cast<uint8_t>(prmode<X>(c, opcode, true, 0, false));
+    const uint8_t m = static_cast<uint8_t>(prmode<X>(f, opcode, true, 0, false));
     if constexpr (X) {
         uint8_t& reg = onB ? c.b : c.a;
         switch (n) {
@@ -630,73 +636,75 @@ template <bool X> M6809_INLINE void accumulatorOp(Cpu6809& c, uint8_t opcode)
     }
 }
 
-template <bool X> M6809_INLINE void store8(Cpu6809& c, uint8_t opcode)
+template <bool X> M6809_INLINE void store8(Frame& f, uint8_t opcode)
 {
     const bool onB = opcode & 0x40;
     text<X>(onB ? "STB   " : "STA   ");
-    const uint8_t value = onB ? c.b : c.a;
-    prmode<X>(c, opcode, false, value, false);
+    const uint8_t value = onB ? f.c.b : f.c.a;
+    prmode<X>(f, opcode, false, value, false);
     if constexpr (X)
-        setccr(c, value, maskNZV, false);
+        setccr(f.c, value, maskNZV, false);
 }
 
-template <bool X> M6809_INLINE void load16(Cpu6809& c, uint8_t opcode, const char* name, uint16_t& reg)
+template <bool X> M6809_INLINE void load16(Frame& f, uint8_t opcode, const char* name, uint16_t& reg)
 {
     text<X>(name);
-    const uint16_t value = prmode<X>(c, opcode, true, 0, true);
+    const uint16_t value = prmode<X>(f, opcode, true, 0, true);
     if constexpr (X) {
         reg = value;
-        setccr(c, value, maskNZV, true);
+        setccr(f.c, value, maskNZV, true);
     }
 }
 
 // The value is read only after the operand is decoded: an indexed operand that
 // steps the stored register itself (STX ,X++) stores the stepped value.
-template <bool X, class Value> M6809_INLINE void store16(Cpu6809& c, uint8_t opcode, const char* name, Value value)
+template <bool X, class Value> M6809_INLINE void store16(Frame& f, uint8_t opcode, const char* name, Value value)
 {
     text<X>(name);
     if (addressingMode(opcode) == modeImmediate) {
-        prmode<X>(c, opcode, false, 0, true);
+        prmode<X>(f, opcode, false, 0, true);
     } else {
-        const uint32_t address = effectiveAddress<X>(c, opcode);
+        const uint32_t address = effectiveAddress<X>(f, opcode);
         if constexpr (X)
-            writeWord(c, address, value());
+            writeWord(f.c, address, value());
     }
     if constexpr (X)
-        setccr(c, value(), maskNZV, true);
+        setccr(f.c, value(), maskNZV, true);
 }
 
-template <bool X> M6809_INLINE void compare16(Cpu6809& c, uint8_t opcode, const char* name, uint16_t value)
+template <bool X> M6809_INLINE void compare16(Frame& f, uint8_t opcode, const char* name, uint16_t value)
 {
     text<X>(name);
-    const uint16_t m = prmode<X>(c, opcode, true, 0, true);
+    const uint16_t m = prmode<X>(f, opcode, true, 0, true);
     if constexpr (X)
-        sub16(c, value, m);
+        sub16(f.c, value, m);
 }
 
-template <bool X> M6809_INLINE void ldd(Cpu6809& c, uint8_t opcode)
+template <bool X> M6809_INLINE void ldd(Frame& f, uint8_t opcode)
 {
     text<X>("LDD   ");
-    const uint16_t value = prmode<X>(c, opcode, true, 0, true);
+    const uint16_t value = prmode<X>(f, opcode, true, 0, true);
     if constexpr (X) {
-        setD(c, value);
-        setccr(c, value, maskNZV, true);
+        setD(f.c, value);
+        setccr(f.c, value, maskNZV, true);
     }
 }
 
-template <bool X> M6809_INLINE void addsubD(Cpu6809& c, uint8_t opcode)
+template <bool X> M6809_INLINE void addsubD(Frame& f, uint8_t opcode)
 {
+    Cpu6809& c = f.c;
     const bool add = opcode & 0x40;
     text<X>(add ? "ADDD  " : "SUBD  ");
-    const uint16_t m = prmode<X>(c, opcode, true, 0, true);
+    const uint16_t m = prmode<X>(f, opcode, true, 0, true);
     if constexpr (X)
         setD(c, add ? alu16(c, '+', regD(c), m, 0) : sub16(c, regD(c), m));
 }
 
-template <bool X> M6809_INLINE void immediateCC(Cpu6809& c, bool orForm)
+template <bool X> M6809_INLINE void immediateCC(Frame& f, bool orForm)
 {
+    Cpu6809& c = f.c;
     text<X>(orForm ? "ORCC  " : "ANDCC ");
-    const uint8_t m = static_cast<uint8_t>(prmode<X>(c, 0x00, true, 0, false));
+    const uint8_t m = static_cast<uint8_t>(prmode<X>(f, 0x00, true, 0, false));
     if constexpr (X)
         c.cc = orForm ? static_cast<uint8_t>(c.cc | m) : static_cast<uint8_t>(c.cc & m);
 }
@@ -704,34 +712,35 @@ template <bool X> M6809_INLINE void immediateCC(Cpu6809& c, bool orForm)
 // ---- pages 2 and 3 -----------------------------------------------------------------------
 
 // Second byte behind 0x10. Undefined bytes do nothing and show nothing.
-template <bool X> M6809_NOINLINE void page2(Cpu6809& c)
+template <bool X> M6809_NOINLINE void page2(Frame& f)
 {
-    const uint8_t opcode = fetch(c);
+    Cpu6809& c = f.c;
+    const uint8_t opcode = fetch(f);
     if (opcode >= 0x21 && opcode <= 0x2F) {
-        branch<X>(c, opcode & 0x0F, true);
+        branch<X>(f, opcode & 0x0F, true);
         return;
     }
     switch (opcode) {
     case 0x3F:
-        swi<X>(c, "SWI2", 2, 0xFFF4, false);
+        swi<X>(f, "SWI2", 2, 0xFFF4, false);
         break;
     case 0x83: case 0x93: case 0xA3: case 0xB3:
-        compare16<X>(c, opcode, "CMPD  ", regD(c));
+        compare16<X>(f, opcode, "CMPD  ", regD(c));
         break;
     case 0x8C: case 0x9C: case 0xAC: case 0xBC:
-        compare16<X>(c, opcode, "CMPY  ", c.y);
+        compare16<X>(f, opcode, "CMPY  ", c.y);
         break;
     case 0x8E: case 0x9E: case 0xAE: case 0xBE:
-        load16<X>(c, opcode, "LDY   ", c.y);
+        load16<X>(f, opcode, "LDY   ", c.y);
         break;
     case 0x9F: case 0xAF: case 0xBF:
-        store16<X>(c, opcode, "STY   ", [&c] { return c.y; });
+        store16<X>(f, opcode, "STY   ", [&c] { return c.y; });
         break;
     case 0xCE: case 0xDE: case 0xEE: case 0xFE:
-        load16<X>(c, opcode, "LDS   ", c.s);
+        load16<X>(f, opcode, "LDS   ", c.s);
         break;
     case 0xDF: case 0xEF: case 0xFF:
-        store16<X>(c, opcode, "STS   ", [&c] { return c.s; });
+        store16<X>(f, opcode, "STS   ", [&c] { return c.s; });
         break;
     default:
         break;
@@ -739,18 +748,19 @@ template <bool X> M6809_NOINLINE void page2(Cpu6809& c)
 }
 
 // Second byte behind 0x11.
-template <bool X> M6809_NOINLINE void page3(Cpu6809& c)
+template <bool X> M6809_NOINLINE void page3(Frame& f)
 {
-    const uint8_t opcode = fetch(c);
+    Cpu6809& c = f.c;
+    const uint8_t opcode = fetch(f);
     switch (opcode) {
     case 0x3F:
-        swi<X>(c, "SWI3", 2, 0xFFF2, false);
+        swi<X>(f, "SWI3", 2, 0xFFF2, false);
         break;
     case 0x83: case 0x93: case 0xA3: case 0xB3:
-        compare16<X>(c, opcode, "CMPU  ", c.u);
+        compare16<X>(f, opcode, "CMPU  ", c.u);
         break;
     case 0x8C: case 0x9C: case 0xAC: case 0xBC:
-        compare16<X>(c, opcode, "CMPS  ", c.s);
+        compare16<X>(f, opcode, "CMPS  ", c.s);
         break;
     default:
         break;
@@ -759,182 +769,191 @@ template <bool X> M6809_NOINLINE void page3(Cpu6809& c)
 
 } // namespace
 
-// ---- the decoder ------------------------------------------------------------------------
+// ---- the opcode map ------------------------------------------------------------------------
 
-// Four opcodes of one row group: immediate, direct, indexed, extended.
-#define M6809_ROW4(op, call)                                                                                          \
-    case (op): call(op); break;                                                                                       \
-    case (op) + 0x10: call((op) + 0x10); break;                                                                       \
-    case (op) + 0x20: call((op) + 0x20); break;                                                                       \
-    case (op) + 0x30: call((op) + 0x30); break;
-// Direct, indexed and extended only.
-#define M6809_ROW3(op, call)                                                                                          \
-    case (op) + 0x10: call((op) + 0x10); break;                                                                       \
-    case (op) + 0x20: call((op) + 0x20); break;                                                                       \
-    case (op) + 0x30: call((op) + 0x30); break;
-// The three one-operand rows: direct (0x0n), indexed (0x6n), extended (0x7n).
-#define M6809_MEMORY3(n, call)                                                                                        \
-    case (n): call(n); break;                                                                                         \
-    case 0x60 + (n): call(0x60 + (n)); break;                                                                         \
-    case 0x70 + (n): call(0x70 + (n)); break;
-// The A and B inherent rows.
-#define M6809_INHERENT2(n, call)                                                                                      \
-    case 0x40 + (n): call(0x40 + (n)); break;                                                                         \
-    case 0x50 + (n): call(0x50 + (n)); break;
+namespace {
 
-template <bool X> int32_t Instruction(Cpu6809& c, uint32_t address)
+// Instructions of one opcode each that have no helper above.
+template <bool X> M6809_INLINE void sex(Cpu6809& c)
 {
-    c.pc_loaded = 0;
-    c.address_only = 0;
-    c.fetch_address = address;
-    const uint8_t opcode = fetch(c);
-
-#define MEM(op) memoryOp<X>(c, op)
-#define REG(op) registerOp<X>(c, op)
-#define ACC(op) accumulatorOp<X>(c, op)
-#define STA(op) store8<X>(c, op)
-
-    switch (opcode) {
-        M6809_MEMORY3(0x0, MEM)
-        M6809_MEMORY3(0x3, MEM)
-        M6809_MEMORY3(0x4, MEM)
-        M6809_MEMORY3(0x6, MEM)
-        M6809_MEMORY3(0x7, MEM)
-        M6809_MEMORY3(0x8, MEM)
-        M6809_MEMORY3(0x9, MEM)
-        M6809_MEMORY3(0xA, MEM)
-        M6809_MEMORY3(0xC, MEM)
-        M6809_MEMORY3(0xD, MEM)
-        M6809_MEMORY3(0xE, MEM)
-        M6809_MEMORY3(0xF, MEM)
-
-        M6809_INHERENT2(0x0, REG)
-        M6809_INHERENT2(0x3, REG)
-        M6809_INHERENT2(0x4, REG)
-        M6809_INHERENT2(0x6, REG)
-        M6809_INHERENT2(0x7, REG)
-        M6809_INHERENT2(0x8, REG)
-        M6809_INHERENT2(0x9, REG)
-        M6809_INHERENT2(0xA, REG)
-        M6809_INHERENT2(0xC, REG)
-        M6809_INHERENT2(0xD, REG)
-        M6809_INHERENT2(0xF, REG)
-
-    case 0x10: page2<X>(c); break;
-    case 0x11: page3<X>(c); break;
-    case 0x12: text<X>("NOP"); break;
-    case 0x13: text<X>("SYNC"); break; // no interrupt can arrive
-    case 0x16: branch<X>(c, 0, true); break;
-    case 0x17: lbsr<X>(c, true); break;
-    case 0x19: daa<X>(c); break;
-    case 0x1A: immediateCC<X>(c, true); break;
-    case 0x1C: immediateCC<X>(c, false); break;
-    case 0x1D:
-        text<X>("SEX");
-        if constexpr (X) {
-            c.a = (c.b & 0x80) ? 0xFF : 0x00;
-            setccr(c, c.b, ccN | ccZ, false);
-        }
-        break;
-    case 0x1E: exg<X>(c); break;
-    case 0x1F: tfr<X>(c); break;
-
-    case 0x20: case 0x21: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x27:
-    case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F:
-        branch<X>(c, opcode & 0x0F, false);
-        break;
-
-    case 0x30: case 0x31: case 0x32: case 0x33: lea<X>(c, opcode); break;
-    case 0x34: case 0x35: case 0x36: case 0x37: stackOp<X>(c, opcode); break;
-    case 0x39:
-        text<X>("RTS");
-        if constexpr (X) {
-            c.pc = pull16(c, c.s);
-            c.pc_loaded = 1;
-        }
-        break;
-    case 0x3A:
-        text<X>("ABX");
-        if constexpr (X)
-            c.x = static_cast<uint16_t>(c.x + c.b);
-        break;
-    case 0x3B: rti<X>(c); break;
-    case 0x3C: cwai<X>(c); break;
-    case 0x3D: mul<X>(c); break;
-    case 0x3F: swi<X>(c, "SWI", 1, 0xFFFA, true); break;
-
-        M6809_ROW4(0x80, ACC)
-        M6809_ROW4(0x81, ACC)
-        M6809_ROW4(0x82, ACC)
-        M6809_ROW4(0x84, ACC)
-        M6809_ROW4(0x85, ACC)
-        M6809_ROW4(0x86, ACC)
-        M6809_ROW4(0x88, ACC)
-        M6809_ROW4(0x89, ACC)
-        M6809_ROW4(0x8A, ACC)
-        M6809_ROW4(0x8B, ACC)
-        M6809_ROW4(0xC0, ACC)
-        M6809_ROW4(0xC1, ACC)
-        M6809_ROW4(0xC2, ACC)
-        M6809_ROW4(0xC4, ACC)
-        M6809_ROW4(0xC5, ACC)
-        M6809_ROW4(0xC6, ACC)
-        M6809_ROW4(0xC8, ACC)
-        M6809_ROW4(0xC9, ACC)
-        M6809_ROW4(0xCA, ACC)
-        M6809_ROW4(0xCB, ACC)
-        M6809_ROW3(0x87, STA)
-        M6809_ROW3(0xC7, STA)
-
-#define SUBD(op) addsubD<X>(c, op)
-#define CMPX(op) compare16<X>(c, op, "CMPX  ", c.x)
-#define LDX(op) load16<X>(c, op, "LDX   ", c.x)
-#define STX(op) store16<X>(c, op, "STX   ", [&c] { return c.x; })
-#define JSR(op) jsr<X>(c, op)
-#define LDD(op) ldd<X>(c, op)
-#define STD(op) store16<X>(c, op, "STD   ", [&c] { return regD(c); })
-#define LDU(op) load16<X>(c, op, "LDU   ", c.u)
-#define STU(op) store16<X>(c, op, "STU   ", [&c] { return c.u; })
-        M6809_ROW4(0x83, SUBD)
-        M6809_ROW4(0xC3, SUBD)
-        M6809_ROW4(0x8C, CMPX)
-        M6809_ROW4(0x8E, LDX)
-        M6809_ROW3(0x8F, STX)
-        M6809_ROW3(0x8D, JSR)
-        M6809_ROW4(0xCC, LDD)
-        M6809_ROW3(0xCD, STD)
-        M6809_ROW4(0xCE, LDU)
-        M6809_ROW3(0xCF, STU)
-    case 0x8D: lbsr<X>(c, false); break;
-#undef SUBD
-#undef CMPX
-#undef LDX
-#undef STX
-#undef JSR
-#undef LDD
-#undef STD
-#undef LDU
-#undef STU
-
-    default:
-        // An undefined opcode: shown as a byte, executed as nothing, and the
-        // program counter stays on it.
-        textf<X>("FCB   $%2.2X", opcode);
-        return 1;
-    }
-#undef MEM
-#undef REG
-#undef ACC
-#undef STA
-
+    text<X>("SEX");
     if constexpr (X) {
-        if (!c.pc_loaded)
-            c.pc = c.fetch_address & 0xFFFF;
+        c.a = (c.b & 0x80) ? 0xFF : 0x00;
+        setccr(c, c.b, ccN | ccZ, false);
     }
-    return static_cast<int32_t>(c.fetch_address - address);
 }
 
-template int32_t Instruction<true>(Cpu6809&, uint32_t);
-template int32_t Instruction<false>(Cpu6809&, uint32_t);
+template <bool X> M6809_INLINE void rts(Frame& f)
+{
+    text<X>("RTS");
+    if constexpr (X) {
+        f.c.pc = pull16(f.c, f.c.s);
+        f.pc_loaded = true;
+    }
+}
+
+template <bool X> M6809_INLINE void abx(Cpu6809& c)
+{
+    text<X>("ABX");
+    if constexpr (X)
+        c.x = static_cast<uint16_t>(c.x + c.b);
+}
+
+} // namespace
+
+// The page-1 map: E(opcode, action) for every defined opcode byte. An action
+// is a macro of the opcode that runs (or shows) the instruction with the
+// execute flag X, the frame f and the registers c in scope.
+//
+// Four opcodes of one row group: immediate, direct, indexed, extended.
+#define M6809_ROW4(E, op, A) E(op, A) E((op) + 0x10, A) E((op) + 0x20, A) E((op) + 0x30, A)
+// Direct, indexed and extended only.
+#define M6809_ROW3(E, op, A) E((op) + 0x10, A) E((op) + 0x20, A) E((op) + 0x30, A)
+// The three one-operand rows: direct (0x0n), indexed (0x6n), extended (0x7n).
+#define M6809_MEMORY3(E, n, A) E(n, A) E(0x60 + (n), A) E(0x70 + (n), A)
+// The A and B inherent rows.
+#define M6809_INHERENT2(E, n, A) E(0x40 + (n), A) E(0x50 + (n), A)
+// Sixteen consecutive opcodes.
+#define M6809_ROW16(E, op, A)                                                                                         \
+    E((op) + 0x0, A) E((op) + 0x1, A) E((op) + 0x2, A) E((op) + 0x3, A) E((op) + 0x4, A) E((op) + 0x5, A)             \
+    E((op) + 0x6, A) E((op) + 0x7, A) E((op) + 0x8, A) E((op) + 0x9, A) E((op) + 0xA, A) E((op) + 0xB, A)             \
+    E((op) + 0xC, A) E((op) + 0xD, A) E((op) + 0xE, A) E((op) + 0xF, A)
+
+#define M6809_MEM(op) memoryOp<X>(f, op)
+#define M6809_REG(op) registerOp<X>(c, op)
+#define M6809_ACC(op) accumulatorOp<X>(f, op)
+#define M6809_STA(op) store8<X>(f, op)
+#define M6809_PAGE2(op) page2<X>(f)
+#define M6809_PAGE3(op) page3<X>(f)
+#define M6809_NOP(op) text<X>("NOP")
+#define M6809_SYNC(op) text<X>("SYNC") // no interrupt can arrive
+#define M6809_LBRA(op) branch<X>(f, 0, true)
+#define M6809_LBSR(op) lbsr<X>(f, true)
+#define M6809_DAA(op) daa<X>(c)
+#define M6809_ORCC(op) immediateCC<X>(f, true)
+#define M6809_ANDCC(op) immediateCC<X>(f, false)
+#define M6809_SEX(op) sex<X>(c)
+#define M6809_EXG(op) exg<X>(f)
+#define M6809_TFR(op) tfr<X>(f)
+#define M6809_BRANCH(op) branch<X>(f, (op) & 0x0F, false)
+#define M6809_LEA(op) lea<X>(f, op)
+#define M6809_STACK(op) stackOp<X>(f, op)
+#define M6809_RTS(op) rts<X>(f)
+#define M6809_ABX(op) abx<X>(c)
+#define M6809_RTI(op) rti<X>(f)
+#define M6809_CWAI(op) cwai<X>(f)
+#define M6809_MUL(op) mul<X>(c)
+#define M6809_SWI(op) swi<X>(f, "SWI", 1, 0xFFFA, true)
+#define M6809_ADDSUBD(op) addsubD<X>(f, op)
+#define M6809_CMPX(op) compare16<X>(f, op, "CMPX  ", c.x)
+#define M6809_LDX(op) load16<X>(f, op, "LDX   ", c.x)
+#define M6809_STX(op) store16<X>(f, op, "STX   ", [&c] { return c.x; })
+#define M6809_JSR(op) jsr<X>(f, op)
+#define M6809_BSR(op) lbsr<X>(f, false)
+#define M6809_LDD(op) ldd<X>(f, op)
+#define M6809_STD(op) store16<X>(f, op, "STD   ", [&c] { return regD(c); })
+#define M6809_LDU(op) load16<X>(f, op, "LDU   ", c.u)
+#define M6809_STU(op) store16<X>(f, op, "STU   ", [&c] { return c.u; })
+
+#define M6809_OPCODE_MAP(E)                                                                                           \
+    M6809_MEMORY3(E, 0x0, M6809_MEM) M6809_MEMORY3(E, 0x3, M6809_MEM) M6809_MEMORY3(E, 0x4, M6809_MEM)               \
+    M6809_MEMORY3(E, 0x6, M6809_MEM) M6809_MEMORY3(E, 0x7, M6809_MEM) M6809_MEMORY3(E, 0x8, M6809_MEM)               \
+    M6809_MEMORY3(E, 0x9, M6809_MEM) M6809_MEMORY3(E, 0xA, M6809_MEM) M6809_MEMORY3(E, 0xC, M6809_MEM)               \
+    M6809_MEMORY3(E, 0xD, M6809_MEM) M6809_MEMORY3(E, 0xE, M6809_MEM) M6809_MEMORY3(E, 0xF, M6809_MEM)               \
+    M6809_INHERENT2(E, 0x0, M6809_REG) M6809_INHERENT2(E, 0x3, M6809_REG) M6809_INHERENT2(E, 0x4, M6809_REG)         \
+    M6809_INHERENT2(E, 0x6, M6809_REG) M6809_INHERENT2(E, 0x7, M6809_REG) M6809_INHERENT2(E, 0x8, M6809_REG)         \
+    M6809_INHERENT2(E, 0x9, M6809_REG) M6809_INHERENT2(E, 0xA, M6809_REG) M6809_INHERENT2(E, 0xC, M6809_REG)         \
+    M6809_INHERENT2(E, 0xD, M6809_REG) M6809_INHERENT2(E, 0xF, M6809_REG)                                             \
+    E(0x10, M6809_PAGE2) E(0x11, M6809_PAGE3) E(0x12, M6809_NOP) E(0x13, M6809_SYNC) E(0x16, M6809_LBRA)              \
+    E(0x17, M6809_LBSR) E(0x19, M6809_DAA) E(0x1A, M6809_ORCC) E(0x1C, M6809_ANDCC) E(0x1D, M6809_SEX)                \
+    E(0x1E, M6809_EXG) E(0x1F, M6809_TFR)                                                                             \
+    M6809_ROW16(E, 0x20, M6809_BRANCH)                                                                                \
+    E(0x30, M6809_LEA) E(0x31, M6809_LEA) E(0x32, M6809_LEA) E(0x33, M6809_LEA)                                      \
+    E(0x34, M6809_STACK) E(0x35, M6809_STACK) E(0x36, M6809_STACK) E(0x37, M6809_STACK)                              \
+    E(0x39, M6809_RTS) E(0x3A, M6809_ABX) E(0x3B, M6809_RTI) E(0x3C, M6809_CWAI) E(0x3D, M6809_MUL)                  \
+    E(0x3F, M6809_SWI)                                                                                                \
+    M6809_ROW4(E, 0x80, M6809_ACC) M6809_ROW4(E, 0x81, M6809_ACC) M6809_ROW4(E, 0x82, M6809_ACC)                      \
+    M6809_ROW4(E, 0x84, M6809_ACC) M6809_ROW4(E, 0x85, M6809_ACC) M6809_ROW4(E, 0x86, M6809_ACC)                      \
+    M6809_ROW4(E, 0x88, M6809_ACC) M6809_ROW4(E, 0x89, M6809_ACC) M6809_ROW4(E, 0x8A, M6809_ACC)                      \
+    M6809_ROW4(E, 0x8B, M6809_ACC) M6809_ROW4(E, 0xC0, M6809_ACC) M6809_ROW4(E, 0xC1, M6809_ACC)                      \
+    M6809_ROW4(E, 0xC2, M6809_ACC) M6809_ROW4(E, 0xC4, M6809_ACC) M6809_ROW4(E, 0xC5, M6809_ACC)                      \
+    M6809_ROW4(E, 0xC6, M6809_ACC) M6809_ROW4(E, 0xC8, M6809_ACC) M6809_ROW4(E, 0xC9, M6809_ACC)                      \
+    M6809_ROW4(E, 0xCA, M6809_ACC) M6809_ROW4(E, 0xCB, M6809_ACC) M6809_ROW3(E, 0x87, M6809_STA)                      \
+    M6809_ROW3(E, 0xC7, M6809_STA)                                                                                    \
+    M6809_ROW4(E, 0x83, M6809_ADDSUBD) M6809_ROW4(E, 0xC3, M6809_ADDSUBD) M6809_ROW4(E, 0x8C, M6809_CMPX)            \
+    M6809_ROW4(E, 0x8E, M6809_LDX) M6809_ROW3(E, 0x8F, M6809_STX) M6809_ROW3(E, 0x8D, M6809_JSR)                      \
+    E(0x8D, M6809_BSR) M6809_ROW4(E, 0xCC, M6809_LDD) M6809_ROW3(E, 0xCD, M6809_STD) M6809_ROW4(E, 0xCE, M6809_LDU)  \
+    M6809_ROW3(E, 0xCF, M6809_STU)
+
+namespace {
+
+// The end of one decode: the record takes the frame's stream address and
+// flags; a defined instruction that did not load the program counter leaves
+// it on the next one. Returns the instruction's length.
+template <bool X> M6809_INLINE int32_t finish(const Frame& f, uint32_t address, bool defined)
+{
+    Cpu6809& c = f.c;
+    c.fetch_address = f.fetch_address;
+    c.pc_loaded = f.pc_loaded;
+    c.address_only = f.address_only;
+    if (!defined)
+        return 1;
+    if constexpr (X) {
+        if (!f.pc_loaded)
+            c.pc = f.fetch_address & 0xFFFF;
+    }
+    return static_cast<int32_t>(f.fetch_address - address);
+}
+
+// The executing handler of one opcode byte. An undefined opcode does nothing
+// and leaves the program counter on itself.
+template <unsigned Opcode> int32_t executeOpcode(Cpu6809& c, uint32_t address, const uint8_t* stream)
+{
+    Frame f{c, address + 1, stream, false, false};
+    return finish<true>(f, address, false);
+}
+
+#define M6809_HANDLER(op, A)                                                                                          \
+    template <> int32_t executeOpcode<op>(Cpu6809 & c, uint32_t address, const uint8_t* stream)                       \
+    {                                                                                                                 \
+        constexpr bool X = true;                                                                                      \
+        Frame f{c, address + 1, stream ? stream + 1 : nullptr, false, false};                                        \
+        A(op);                                                                                                        \
+        return finish<X>(f, address, true);                                                                           \
+    }
+M6809_OPCODE_MAP(M6809_HANDLER)
+#undef M6809_HANDLER
+
+template <size_t... Opcodes> constexpr std::array<Handler, sizeof...(Opcodes)> handlerTable(std::index_sequence<Opcodes...>)
+{
+    return {{&executeOpcode<Opcodes>...}};
+}
+
+} // namespace
+
+const std::array<Handler, 256> handlers = handlerTable(std::make_index_sequence<256>{});
+
+int32_t executeUncached(Cpu6809& c, uint32_t address)
+{
+    return handlers[readByte(c, address)](c, address, nullptr);
+}
+
+int32_t Disassemble(Cpu6809& c, uint32_t address)
+{
+    constexpr bool X = false;
+    Frame f{c, address, nullptr, false, false};
+    const uint8_t opcode = fetch(f);
+    switch (opcode) {
+#define M6809_CASE(op, A)                                                                                             \
+    case (op): A(op); break;
+        M6809_OPCODE_MAP(M6809_CASE)
+#undef M6809_CASE
+    default:
+        // An undefined opcode: shown as a byte.
+        textf<X>("FCB   $%2.2X", opcode);
+        return finish<X>(f, address, false);
+    }
+    return finish<X>(f, address, true);
+}
 
 } // namespace m6809
