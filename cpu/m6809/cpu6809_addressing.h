@@ -41,7 +41,7 @@ inline void appendText(const char* text)
         appendChar(*text++);
 }
 
-template <class... Args> void appendFormat(const char* format, Args... args)
+template <class... Args> M6809_NOINLINE void appendFormat(const char* format, Args... args)
 {
     char piece[32];
     std::snprintf(piece, sizeof piece, format, args...);
@@ -109,13 +109,16 @@ struct Frame {
     bool address_only;
 };
 
+// A stream byte outside the cached page: the rare case, kept out of line.
+M6809_NOINLINE inline uint8_t fetchByte(Cpu6809& c, uint32_t address) { return readByte(c, address); }
+
 M6809_INLINE uint8_t fetch(Frame& f)
 {
     if (f.stream) {
         ++f.fetch_address;
         return *f.stream++;
     }
-    return readByte(f.c, f.fetch_address++);
+    return fetchByte(f.c, f.fetch_address++);
 }
 
 M6809_INLINE uint16_t fetchWord(Frame& f)
@@ -255,6 +258,10 @@ template <bool X> M6809_INLINE uint32_t indexedAddress(Frame& f)
     return address;
 }
 
+// The indexed operand's text, kept out of line: only the executing decoder
+// needs the indexed forms inline.
+M6809_NOINLINE inline uint32_t indexedText(Frame& f) { return indexedAddress<false>(f); }
+
 // ---- operand decoder ------------------------------------------------------------------
 
 enum : uint8_t {
@@ -278,7 +285,10 @@ template <bool X> M6809_INLINE uint32_t effectiveAddress(Frame& f, uint8_t opcod
         return static_cast<uint32_t>(f.c.dp) << 8 | offset;
     }
     case modeIndexed:
-        return indexedAddress<X>(f);
+        if constexpr (X)
+            return indexedAddress<true>(f);
+        else
+            return indexedText(f);
     default: {
         const uint16_t address = fetchWord(f);
         textf<X>("$%4.4X", address);

@@ -905,19 +905,29 @@ template <bool X> M6809_INLINE int32_t finish(const Frame& f, uint32_t address, 
     return static_cast<int32_t>(f.fetch_address - address);
 }
 
-// The executing handler of one opcode byte. An undefined opcode does nothing
-// and leaves the program counter on itself.
+// The executing handler of one opcode byte, for an instruction whose bytes
+// all lie in one cached page (stream is never null here). An undefined opcode
+// does nothing and leaves the program counter on itself.
 template <unsigned Opcode> int32_t executeOpcode(Cpu6809& c, uint32_t address, const uint8_t* stream)
 {
     Frame f{c, address + 1, stream, false, false};
     return finish<true>(f, address, false);
 }
 
+#if defined(__GNUC__)
+#define M6809_NONNULL(p)                                                                                              \
+    if (!(p))                                                                                                         \
+    __builtin_unreachable()
+#else
+#define M6809_NONNULL(p)
+#endif
+
 #define M6809_HANDLER(op, A)                                                                                          \
     template <> int32_t executeOpcode<op>(Cpu6809 & c, uint32_t address, const uint8_t* stream)                       \
     {                                                                                                                 \
         constexpr bool X = true;                                                                                      \
-        Frame f{c, address + 1, stream ? stream + 1 : nullptr, false, false};                                        \
+        M6809_NONNULL(stream);                                                                                        \
+        Frame f{c, address + 1, stream + 1, false, false};                                                            \
         A(op);                                                                                                        \
         return finish<X>(f, address, true);                                                                           \
     }
@@ -929,18 +939,11 @@ template <size_t... Opcodes> constexpr std::array<Handler, sizeof...(Opcodes)> h
     return {{&executeOpcode<Opcodes>...}};
 }
 
-} // namespace
-
-const std::array<Handler, 256> handlers = handlerTable(std::make_index_sequence<256>{});
-
-int32_t executeUncached(Cpu6809& c, uint32_t address)
+// The opcode map with the opcode read at run time and every byte read
+// through read8: the disassembler, and the rare instruction that is not in
+// one cached page (at a page's end, in I/O space, in unmapped space).
+template <bool X> int32_t decodeAt(Cpu6809& c, uint32_t address)
 {
-    return handlers[readByte(c, address)](c, address, nullptr);
-}
-
-int32_t Disassemble(Cpu6809& c, uint32_t address)
-{
-    constexpr bool X = false;
     Frame f{c, address, nullptr, false, false};
     const uint8_t opcode = fetch(f);
     switch (opcode) {
@@ -949,11 +952,19 @@ int32_t Disassemble(Cpu6809& c, uint32_t address)
         M6809_OPCODE_MAP(M6809_CASE)
 #undef M6809_CASE
     default:
-        // An undefined opcode: shown as a byte.
+        // An undefined opcode: shown as a byte, executed as nothing.
         textf<X>("FCB   $%2.2X", opcode);
         return finish<X>(f, address, false);
     }
     return finish<X>(f, address, true);
 }
+
+} // namespace
+
+const std::array<Handler, 256> handlers = handlerTable(std::make_index_sequence<256>{});
+
+int32_t executeUncached(Cpu6809& c, uint32_t address) { return decodeAt<true>(c, address); }
+
+int32_t Disassemble(Cpu6809& c, uint32_t address) { return decodeAt<false>(c, address); }
 
 } // namespace m6809
