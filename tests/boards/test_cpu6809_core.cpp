@@ -4,9 +4,11 @@
 // addressing at the top of memory).
 #include "holm_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -254,6 +256,92 @@ TEST_F(Core, UndefinedOpcodesStayPut)
     code(0x1000, {0x10, 0x20, 0x12});
     EXPECT_EQ(execute(), 2);
     EXPECT_EQ(cpu->pc, 0x1002u);
+}
+
+// The step runs an instruction whose bytes lie in one cached memory page
+// through its opcode's own handler, reading the bytes straight from the page;
+// any other instruction (at a page's end, in I/O or unmapped space) goes
+// through the map with the opcode read at run time. Both must do exactly the
+// same: every page-1 opcode and every second byte behind 0x10 and 0x11, each
+// with several postbytes and operands, from one state, compared register by
+// register, byte by byte of RAM, and by length.
+TEST_F(Core, CachedAndUncachedStepsAgree)
+{
+    // Every byte of memory (the program may write its EPROM as well) starts
+    // each run the same.
+    std::vector<vpMemorySegment*> memory;
+    std::vector<std::vector<uint8_t>> start;
+    for (vpMemorySegment* segment : board->segments) {
+        if (!segment)
+            break;
+        if (!segment->buffer)
+            continue;
+        memory.push_back(segment);
+        start.emplace_back(segment->size);
+        for (size_t i = 0; i < segment->size; ++i)
+            start.back()[i] = static_cast<uint8_t>(i * 13 + (i >> 8));
+    }
+    ASSERT_FALSE(memory.empty());
+
+    struct State {
+        Cpu6809 cpu;
+        std::vector<std::vector<uint8_t>> memory;
+        int32_t length;
+    };
+    const uint16_t at = 0x2040;
+    auto run = [&](const std::vector<uint8_t>& bytes, bool cached) {
+        for (size_t m = 0; m < memory.size(); ++m)
+            std::copy(start[m].begin(), start[m].end(), memory[m]->buffer);
+        poke(at, bytes);
+        cpu->a = 0x81;
+        cpu->b = 0x7F;
+        cpu->cc = 0x0F;
+        cpu->dp = 0x30;
+        cpu->x = 0x4010;
+        cpu->y = 0x1FF0;
+        cpu->u = 0x3000;
+        cpu->s = 0x2800;
+        cpu->pc = at;
+        uint8_t byte;
+        read8(board, at, &byte); // the page is in the cache from here on
+        State state;
+        state.length = cached ? cpu6809_Instruction(board) : m6809::executeUncached(*cpu, at);
+        state.cpu = *cpu;
+        for (vpMemorySegment* segment : memory)
+            state.memory.emplace_back(segment->buffer, segment->buffer + segment->size);
+        return state;
+    };
+
+    std::vector<std::vector<uint8_t>> programs;
+    const uint8_t postbytes[] = {0x00, 0x0F, 0x10, 0x84, 0x80, 0x81, 0x82, 0x83, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8B,
+                                 0x8C, 0x8D, 0x8F, 0x94, 0x99, 0x9F, 0xA1, 0xB3, 0xC4, 0xDD, 0xE8, 0xFF};
+    for (unsigned op = 0; op < 0x100; ++op)
+        for (uint8_t post : postbytes)
+            programs.push_back({static_cast<uint8_t>(op), post, 0x12, 0x34, 0x56});
+    for (uint8_t page : {0x10, 0x11})
+        for (unsigned op = 0; op < 0x100; ++op)
+            for (uint8_t post : {0x84, 0x89, 0x9F, 0x12})
+                programs.push_back({page, static_cast<uint8_t>(op), post, 0x12, 0x34});
+
+    for (const auto& program : programs) {
+        const State viaHandler = run(program, true);
+        const State viaMap = run(program, false);
+        const std::string what = "bytes " + std::to_string(program[0]) + " " + std::to_string(program[1]);
+        ASSERT_EQ(viaHandler.length, viaMap.length) << what;
+        ASSERT_EQ(viaHandler.cpu.pc, viaMap.cpu.pc) << what;
+        ASSERT_EQ(viaHandler.cpu.a, viaMap.cpu.a) << what;
+        ASSERT_EQ(viaHandler.cpu.b, viaMap.cpu.b) << what;
+        ASSERT_EQ(viaHandler.cpu.cc, viaMap.cpu.cc) << what;
+        ASSERT_EQ(viaHandler.cpu.dp, viaMap.cpu.dp) << what;
+        ASSERT_EQ(viaHandler.cpu.x, viaMap.cpu.x) << what;
+        ASSERT_EQ(viaHandler.cpu.y, viaMap.cpu.y) << what;
+        ASSERT_EQ(viaHandler.cpu.u, viaMap.cpu.u) << what;
+        ASSERT_EQ(viaHandler.cpu.s, viaMap.cpu.s) << what;
+        ASSERT_EQ(viaHandler.cpu.fetch_address, viaMap.cpu.fetch_address) << what;
+        ASSERT_EQ(viaHandler.cpu.pc_loaded, viaMap.cpu.pc_loaded) << what;
+        ASSERT_EQ(viaHandler.cpu.address_only, viaMap.cpu.address_only) << what;
+        ASSERT_TRUE(viaHandler.memory == viaMap.memory) << what;
+    }
 }
 
 // ---- instructions ---------------------------------------------------------------
