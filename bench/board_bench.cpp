@@ -69,6 +69,7 @@ bool runOnce(vPlatform* record, const char* program, uint32_t pcNumber, const Li
     // As in the run loop: neither the goto address nor the breakpoint table
     // changes during a run, so with both empty their checks are left out.
     const bool watchStops = record->goto_address != 0 || vpBreakpointsUsed != 0;
+    const int32_t* gate = vpDeviceGate(record);
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         // The program counter is read only where a comparison needs it, as
@@ -84,10 +85,10 @@ bool runOnce(vPlatform* record, const char* program, uint32_t pcNumber, const Li
                 break;
         }
         record->break_hit = 0;
-        if (vpStepPlatform(record) == 0)
+        if (vpStepPlatform(record, gate) == 0)
             break;
         record->cycle_sum += record->cycles;
-        if (!record->ignore_breaks && record->break_hit)
+        if (record->break_hit && !record->ignore_breaks)
             break;
         ++count;
     }

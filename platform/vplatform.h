@@ -465,14 +465,20 @@ VP_ALWAYS_INLINE uint8_t write32(vPlatform* record, uint64_t address, uint32_t v
 // server and the tests all step a board through this.
 //
 // A board that sets device_links has both device operations skipped while no
-// device is linked (one test for the two, vpDeviceMovesNeeded, which other
-// run loops use as well), so a run with no device window costs the execute
-// operation alone.
-inline bool vpDeviceMovesNeeded(const vPlatform* record) { return !record->device_links || *record->device_links; }
-
-inline int32_t vpStepPlatform(vPlatform* record)
+// device is linked, so a run with no device window costs the execute
+// operation alone. The test reads the count that vpDeviceGate gives: the
+// board's own, or a constant 1 for a board without a gate. A run loop looks it
+// up once per run (a board's gate does not move while it runs) and then pays
+// one load per instruction.
+inline const int32_t* vpDeviceGate(const vPlatform* record)
 {
-    const bool moves = vpDeviceMovesNeeded(record);
+    static const int32_t always = 1;
+    return record->device_links ? record->device_links : &always;
+}
+
+inline int32_t vpStepPlatform(vPlatform* record, const int32_t* gate)
+{
+    const bool moves = *gate != 0;
     if (moves && record->preinstruction)
         record->preinstruction(record);
     int32_t length = record->Instruction(record);
@@ -480,6 +486,8 @@ inline int32_t vpStepPlatform(vPlatform* record)
         record->postinstruction(record);
     return length;
 }
+
+inline int32_t vpStepPlatform(vPlatform* record) { return vpStepPlatform(record, vpDeviceGate(record)); }
 
 // ---- program loaders ----------------------------------------------------------------
 

@@ -127,6 +127,7 @@ void pollSimulator()
         // slice runs (packets wait for it), so with both empty the slice
         // leaves their checks out: one test per instruction instead of two.
         const bool watchStops = record->goto_address != 0 || vpBreakpointsUsed != 0;
+        const int32_t* gate = vpDeviceGate(record);
         for (int count = 0;;) {
             if (gdbTargetStatus == gdbTargetHalted) {
                 gdbHost().stopSimulatorTimer();
@@ -150,7 +151,7 @@ void pollSimulator()
                 break;
             }
             record->break_hit = 0;
-            const bool moves = vpDeviceMovesNeeded(record);
+            const bool moves = *gate != 0;
             if (moves && record->preinstruction)
                 record->preinstruction(record);
             if (!record->Instruction(record)) {
@@ -161,7 +162,7 @@ void pollSimulator()
             if (moves && record->postinstruction)
                 record->postinstruction(record);
             record->cycle_sum += record->cycles;
-            if (!record->ignore_breaks && record->break_hit) {
+            if (record->break_hit && !record->ignore_breaks) {
                 stopRun(record, gdbTargetHalted);
                 reportGdbPrintf("Target hit IO break @PC=%X\n", currentPC());
                 break;

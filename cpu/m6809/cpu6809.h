@@ -1,6 +1,6 @@
 // MC6809 instruction-set simulator, the CPU of the Holm lab computer.
 //
-// One decoder serves both entry points: cpu6809_Instruction runs the
+// One opcode map serves both entry points: cpu6809_Instruction runs the
 // instruction at the program counter, cpu6809_Decode turns the instruction at
 // an address into one line of text for the debugger's disassembly. The core
 // keeps its registers in the board record's CPU block (Cpu6809 below) and
@@ -91,17 +91,18 @@ namespace m6809 {
 // The executing decoder is one handler per opcode byte (cpu6809_ops.cpp), each
 // the opcode map specialised to its byte, so that a step costs one indirect
 // call and no second dispatch. A handler runs the instruction at the address
-// whose first byte has been read; `stream` is the host byte of that address
-// when the longest instruction there (5 bytes) lies in one page of the
-// memory cache, else null. Returns the instruction's length.
+// when the longest instruction there (5 bytes) lies in one page of the memory
+// cache; `stream` is the host byte of that address, never null. Returns the
+// instruction's length.
 using Handler = int32_t (*)(Cpu6809& c, uint32_t address, const uint8_t* stream);
 extern const std::array<Handler, 256> handlers;
 
 // The longest instruction: page byte, opcode, indexed postbyte, two offset bytes.
 constexpr uint32_t longestInstruction = 5;
 
-// The instruction at an address whose bytes are not all in one cached page
-// (the first byte read through read8, the rest fetched one at a time).
+// The instruction at an address whose bytes are not all in one cached page (at
+// a page's end, in I/O or unmapped space): the same map with the opcode read
+// at run time, every byte through read8 as the instruction asks for it.
 int32_t executeUncached(Cpu6809& c, uint32_t address);
 
 // Runs the instruction at the program counter.

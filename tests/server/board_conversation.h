@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -70,7 +72,11 @@ protected:
             std::snprintf(pair, sizeof pair, "%02X", 0xFF - (sum & 0xFF));
             return line + pair + "\n";
         };
-        const std::string path = ::testing::TempDir() + "gdb_" + board_ + "_program.s19";
+        // Named after the test and the process: CTest runs the cases of one
+        // board side by side, and they must not write over each other's file.
+        const std::string path = ::testing::TempDir() + "gdb_" + board_ + "_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                                 std::to_string(getpid()) + ".s19";
         {
             std::ofstream out(path);
             out << record('1', address, bytes) << record('9', address, {});
