@@ -325,8 +325,8 @@ uint8_t vpWriteSearch(vPlatform* record, uint64_t address, uint32_t size, uint32
 
 namespace vp_detail {
 
-// The cache entry that serves the whole access of size bytes at the address,
-// or null.
+// The cache entry of the page that holds all size bytes at the address, or
+// null; with kind given, the serving segment's kind there too.
 VP_ALWAYS_INLINE const vpPageEntry* cachedPage(vPlatform* record, uint64_t address, uint32_t size, uint8_t* kind)
 {
     const uint64_t page = address >> vpPageShift;
@@ -336,7 +336,8 @@ VP_ALWAYS_INLINE const vpPageEntry* cachedPage(vPlatform* record, uint64_t addre
     const vpPageEntry* entry = &record->page_cache.entries[slot];
     if (entry->tag != page + 1)
         return nullptr;
-    *kind = record->page_cache.kinds[slot];
+    if (kind)
+        *kind = record->page_cache.kinds[slot];
     return entry;
 }
 
@@ -346,6 +347,16 @@ VP_ALWAYS_INLINE uint8_t* hostByte(const vpPageEntry* entry, uint64_t address)
 }
 
 } // namespace vp_detail
+
+// The host bytes behind size bytes at the address when they all lie in one
+// page of the memory cache (plain memory: what read8 would return, with no
+// chip behind them), else null. A core may read an instruction's bytes from
+// there instead of calling read8 for each; the record is never null.
+VP_ALWAYS_INLINE const uint8_t* vpCachedBytes(vPlatform* record, uint64_t address, uint32_t size)
+{
+    const vpPageEntry* entry = vp_detail::cachedPage(record, address, size, nullptr);
+    return entry ? vp_detail::hostByte(entry, address) : nullptr;
+}
 
 VP_ALWAYS_INLINE uint8_t read8(vPlatform* record, uint64_t address, uint8_t* value)
 {

@@ -109,13 +109,8 @@ int32_t executeUncached(Cpu6809& c, uint32_t address);
 M6809_INLINE int32_t execute(vPlatform* record, Cpu6809& c)
 {
     const uint32_t address = static_cast<uint32_t>(c.pc);
-    const uint32_t page = address >> vpPageShift;
-    const vpPageEntry& entry = record->page_cache.entries[page & (vpPageCacheEntries - 1)];
-    constexpr uint32_t lastStart = (1u << vpPageShift) - longestInstruction;
-    if (entry.tag == uint64_t{page} + 1 && (address & ((1u << vpPageShift) - 1)) <= lastStart) {
-        const uint8_t* stream = vp_detail::hostByte(&entry, address);
+    if (const uint8_t* stream = vpCachedBytes(record, address, longestInstruction))
         return handlers[*stream](c, address, stream);
-    }
     return executeUncached(c, address);
 }
 } // namespace m6809
