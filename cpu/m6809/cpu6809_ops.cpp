@@ -2,10 +2,10 @@
 // helpers every arithmetic instruction shares, register transfers, the stacks
 // and the software interrupts.
 //
-// The page-1 map is one flat switch. The executing decoder instantiates it
-// once per opcode byte, so that the opcode, its addressing mode and its
-// helpers' choices are constants in each handler; the disassembler runs the
-// same map with the opcode read at run time.
+// The page-1 map is one list of rows (M6809_OPCODE_MAP). The executing
+// decoder makes a handler of it per opcode byte, so that the opcode, its
+// addressing mode and its helpers' choices are constants in each handler; the
+// disassembler runs the same map with the opcode read at run time.
 #include "cpu6809_addressing.h"
 
 #include <array>
@@ -29,6 +29,12 @@ M6809_INLINE void mergeFlags(Cpu6809& c, uint8_t flags, uint8_t mask)
 M6809_INLINE unsigned flagsNZ8(unsigned result)
 {
     return ((result & 0x80) >> 4) | (static_cast<unsigned>((result & 0xFF) == 0) << 2);
+}
+
+// N and Z of a 16-bit result.
+M6809_INLINE unsigned flagsNZ16(uint32_t result)
+{
+    return ((result & 0x8000) >> 12) | (static_cast<unsigned>((result & 0xFFFF) == 0) << 2);
 }
 
 // 8-bit arithmetic and logic; only the flags in the mask change.
@@ -81,10 +87,9 @@ M6809_INLINE uint16_t alu16(Cpu6809& c, char op, uint16_t a, uint16_t b, unsigne
     const uint32_t addend = op == '-' ? static_cast<uint16_t>(~b) : b;
     const uint32_t carryIn = op == '-' ? 1u : carry;
     const uint32_t result = a + addend + carryIn;
-    unsigned flags = (result & 0x8000) >> 12;                          // N
-    flags |= static_cast<unsigned>((result & 0xFFFF) == 0) << 2;      // Z
-    flags |= ((~(a ^ addend) & (a ^ result)) & 0x8000) >> 14;        // V
-    flags |= (result >> 16) & 1;                                      // C
+    unsigned flags = flagsNZ16(result);
+    flags |= ((~(a ^ addend) & (a ^ result)) & 0x8000) >> 14; // V
+    flags |= (result >> 16) & 1;                             // C
     mergeFlags(c, static_cast<uint8_t>(flags), ccN | ccZ | ccV | ccC);
     return static_cast<uint16_t>(result);
 }
@@ -99,7 +104,7 @@ M6809_INLINE uint16_t sub16(Cpu6809& c, uint16_t a, uint16_t b)
 // N and Z from an 8- or 16-bit value, V cleared; only where the mask says.
 M6809_INLINE void setccr(Cpu6809& c, uint16_t value, uint8_t mask, bool word)
 {
-    const unsigned flags = word ? ((value & 0x8000u) >> 12) | (static_cast<unsigned>(value == 0) << 2) : flagsNZ8(value);
+    const unsigned flags = word ? flagsNZ16(value) : flagsNZ8(value);
     mergeFlags(c, static_cast<uint8_t>(flags), mask & (ccN | ccZ | ccV));
 }
 
