@@ -407,3 +407,17 @@ template <typename Row> const Row* scanMnemonic(const Row* const table[26])
     }
     return nullptr;
 }
+
+// GetMnem of a target whose tables hold OpRow rows: finds the word as
+// scanMnemonic does and passes its row (opcode, coder, modes, flags) on.
+inline int getRowMnemonic(const OpRow* const table[26], AsMnemonic* m)
+{
+    const OpRow* r = scanMnemonic(table);
+    if (!r)
+        return 0;
+    m->opcode = r->opcode;
+    m->coder = r->coder;
+    m->mask1 = r->modes;
+    m->mask2 = r->flags;
+    return 1;
+}

@@ -117,17 +117,7 @@ int coderPaged(int coder)
 
 } // namespace
 
-int GetMnem(AsMnemonic* m)
-{
-    const OpRow* r = scanMnemonic(optab_hc11);
-    if (!r)
-        return 0;
-    m->opcode = r->opcode;
-    m->coder = r->coder;
-    m->mask1 = r->modes;
-    m->mask2 = r->flags;
-    return 1;
-}
+int GetMnem(AsMnemonic* m) { return getRowMnemonic(optab_hc11, m); }
 
 int CodeLine()
 {

@@ -616,17 +616,7 @@ int rparenEndsExpression() { return assmode == MODE_XGATE; }
 
 } // namespace
 
-int GetMnem(AsMnemonic* m)
-{
-    const OpRow* r = scanMnemonic(assmode == MODE_XGATE ? xoptab_fell : optab_fell);
-    if (!r)
-        return 0;
-    m->opcode = r->opcode;
-    m->coder = r->coder;
-    m->mask1 = r->modes;
-    m->mask2 = r->flags;
-    return 1;
-}
+int GetMnem(AsMnemonic* m) { return getRowMnemonic(assmode == MODE_XGATE ? xoptab_fell : optab_fell, m); }
 
 int CodeLine()
 {

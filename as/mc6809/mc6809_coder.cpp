@@ -113,17 +113,7 @@ int directive(int32_t code)
 
 } // namespace
 
-int GetMnem(AsMnemonic* m)
-{
-    const OpRow* r = scanMnemonic(optab_holm);
-    if (!r)
-        return 0;
-    m->opcode = r->opcode;
-    m->coder = r->coder;
-    m->mask1 = r->modes;
-    m->mask2 = r->flags;
-    return 1;
-}
+int GetMnem(AsMnemonic* m) { return getRowMnemonic(optab_holm, m); }
 
 int CodeLine()
 {
