@@ -23,13 +23,5 @@ struct HolmBoard : RegistryBoard<Cpu6809> {
         cpu->pc = address;
     }
 
-    std::string decode(uint32_t address, int32_t* length = nullptr)
-    {
-        char text[128];
-        const int32_t n = cpu6809_Decode(board, address, text, sizeof text);
-        if (length)
-            *length = n;
-        return text;
-    }
     uint16_t d() const { return static_cast<uint16_t>(cpu->a << 8 | cpu->b); }
 };

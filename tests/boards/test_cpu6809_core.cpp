@@ -15,21 +15,8 @@ namespace {
 
 using namespace m6809;
 
-struct TextCase {
-    uint16_t at;
-    std::vector<uint8_t> bytes;
-    const char* text;
-    int32_t length;
-};
-
 class Core : public HolmBoard {
 protected:
-    void place(uint16_t at, const std::vector<uint8_t>& bytes)
-    {
-        for (size_t i = 0; i < bytes.size(); ++i)
-            write8(board, at + i, bytes[i]);
-    }
-
     void set(const std::string& name, unsigned value) override
     {
         if (name == "A") cpu->a = static_cast<uint8_t>(value);
@@ -106,17 +93,12 @@ TEST_F(Core, DisassemblyText)
         {0x1000, {0x0E, 0x80}, "JMP   <$80", 2},
         {0x1000, {0xAD, 0x9D, 0x00, 0x10}, "JSR   [$1014,PCR]", 4},
     };
-    for (const TextCase& c : cases) {
-        place(c.at, c.bytes);
-        int32_t length = 0;
-        EXPECT_EQ(decode(c.at, &length), c.text);
-        EXPECT_EQ(length, c.length) << c.text;
-    }
+    expectTexts(cases);
 }
 
 TEST_F(Core, DecodeKeepsWithinTheCallersBuffer)
 {
-    place(0x1000, {0x86, 0x12});
+    poke(0x1000, {0x86, 0x12});
     struct {
         int32_t size;
         const char* text;
@@ -166,7 +148,7 @@ TEST_F(Core, DecodeChangesNoState)
         {0x19},                   // DAA
     };
     for (const auto& program : programs) {
-        place(0x1000, program);
+        poke(0x1000, program);
         cpu->pc = 0x1000;
         cpu->a = 0x12; cpu->b = 0x34; cpu->cc = 0x2F; cpu->dp = 0x20;
         cpu->x = 0x3000; cpu->y = 0x3100; cpu->u = 0x3200; cpu->s = 0x3300;
@@ -465,7 +447,7 @@ TEST_F(Core, InstructionResults)
         cpu->hdr = header;
         cpu->s = 0x0800;
         apply(c.before);
-        place(c.at, c.bytes);
+        poke(c.at, c.bytes);
         cpu->pc = c.at;
         execute();
         EXPECT_EQ(check(c.after), "") << c.name;

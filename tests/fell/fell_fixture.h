@@ -26,14 +26,6 @@ struct FellBoard : RegistryBoard<CpuHcs12> {
         cpu->pc = address;
     }
 
-    std::string decode(uint32_t address, int32_t* length = nullptr)
-    {
-        char text[600];
-        const int32_t n = cpuHCS12_Decode(board, address, text, sizeof text);
-        if (length)
-            *length = n;
-        return text;
-    }
     uint16_t d() const { return static_cast<uint16_t>(cpu->a << 8 | cpu->b); }
 
     void set(const std::string& name, unsigned value) override

@@ -10,13 +10,6 @@
 
 namespace {
 
-struct TextCase {
-    uint16_t at;
-    std::vector<uint8_t> bytes;
-    const char* text;
-    int32_t length;
-};
-
 using Core = FellBoard;
 
 TEST_F(Core, DisassemblyText)
@@ -121,12 +114,7 @@ TEST_F(Core, DisassemblyText)
         {0x2000, {0x0B}, "RTI", 1},
         {0x2000, {0x0A}, "RTC", 1},
     };
-    for (const TextCase& c : cases) {
-        poke(c.at, c.bytes);
-        int32_t length = 0;
-        EXPECT_EQ(decode(c.at, &length), c.text) << "at " << std::hex << c.at << " first byte " << unsigned(c.bytes[0]);
-        EXPECT_EQ(length, c.length) << c.text;
-    }
+    expectTexts(cases);
 }
 
 TEST_F(Core, DecodeFrame)

@@ -14,6 +14,15 @@
 #include <string>
 #include <vector>
 
+// One disassembly case: the bytes placed at an address, the text and the
+// length the board's decoder gives for them.
+struct TextCase {
+    uint16_t at;
+    std::vector<uint8_t> bytes;
+    const char* text;
+    int32_t length;
+};
+
 template <class Cpu> struct RegistryBoard : ::testing::Test {
     vPlatform* board = nullptr;
     Cpu* cpu = nullptr;
@@ -42,6 +51,25 @@ template <class Cpu> struct RegistryBoard : ::testing::Test {
     }
     uint16_t peek16(uint32_t address) { return static_cast<uint16_t>(peek(address) << 8 | peek(address + 1)); }
     int32_t execute() { return board->Instruction(board); }
+
+    // The board's disassembly of the instruction at the address.
+    std::string decode(uint32_t address, int32_t* length = nullptr)
+    {
+        char text[600];
+        const int32_t n = board->Decode(board, address, text, sizeof text);
+        if (length)
+            *length = n;
+        return text;
+    }
+    template <size_t N> void expectTexts(const TextCase (&cases)[N])
+    {
+        for (const TextCase& c : cases) {
+            poke(c.at, c.bytes);
+            int32_t length = 0;
+            EXPECT_EQ(decode(c.at, &length), c.text) << "at " << std::hex << c.at << " first byte " << unsigned(c.bytes[0]);
+            EXPECT_EQ(length, c.length) << c.text;
+        }
+    }
     int32_t step() { return vpStepPlatform(board); }
 
     // A register by its name, as each board's fixture knows them.

@@ -26,14 +26,6 @@ struct TarnBoard : RegistryBoard<CpuHC11> {
         cpu->PC = address;
     }
 
-    std::string decode(uint32_t address, int32_t* length = nullptr)
-    {
-        char text[128];
-        const int32_t n = cpuHC11_Decode(board, address, text, sizeof text);
-        if (length)
-            *length = n;
-        return text;
-    }
     uint16_t d() const { return static_cast<uint16_t>(cpu->A << 8 | cpu->B); }
 
     void set(const std::string& name, unsigned value) override

@@ -8,13 +8,6 @@
 
 namespace {
 
-struct TextCase {
-    uint16_t at;
-    std::vector<uint8_t> bytes;
-    const char* text;
-    int32_t length;
-};
-
 using Core = TarnBoard;
 
 TEST_F(Core, DisassemblyText)
@@ -108,12 +101,7 @@ TEST_F(Core, DisassemblyText)
         {0x2000, {0x06}, "TAP", 1},
         {0x2000, {0x07}, "TPA", 1},
     };
-    for (const TextCase& c : cases) {
-        poke(c.at, c.bytes);
-        int32_t length = 0;
-        EXPECT_EQ(decode(c.at, &length), c.text) << std::hex << int(c.bytes[0]) << " " << int(c.bytes[1 % c.bytes.size()]);
-        EXPECT_EQ(length, c.length) << c.text;
-    }
+    expectTexts(cases);
 }
 
 TEST_F(Core, DecodeTextStaysWithinTheGivenSize)
