@@ -355,7 +355,14 @@ VP_ALWAYS_INLINE uint8_t* hostByte(const vpPageEntry* entry, uint64_t address)
 VP_ALWAYS_INLINE const uint8_t* vpCachedBytes(vPlatform* record, uint64_t address, uint32_t size)
 {
     const vpPageEntry* entry = vp_detail::cachedPage(record, address, size, nullptr);
-    return entry ? vp_detail::hostByte(entry, address) : nullptr;
+    if (!entry)
+        return nullptr;
+    const uint8_t* bytes = vp_detail::hostByte(entry, address);
+#if defined(__GNUC__)
+    if (!bytes) // a cached page lies in a segment's buffer
+        __builtin_unreachable();
+#endif
+    return bytes;
 }
 
 VP_ALWAYS_INLINE uint8_t read8(vPlatform* record, uint64_t address, uint8_t* value)
