@@ -9,6 +9,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/grid.h>
+#include <wx/notebook.h>
 #include <wx/scrolbar.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -48,6 +49,10 @@ wxEND_EVENT_TABLE()
 archMemory::archMemory(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
     : wxPanel(parent, id, pos, size, style, "panel")
 {
+    // GTK shows a notebook page without a show event: becoming the selected
+    // page is told by the notebook.
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(parent))
+        book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &archMemory::OnPageChanged, this);
 }
 
 void archMemory::createArchMemory()
@@ -282,6 +287,14 @@ void archMemory::OnMemorysizeChoiceSelect(wxCommandEvent& event)
 void archMemory::OnShow(wxShowEvent& event)
 {
     if (event.IsShown())
+        refreshArchMemory(true);
+    event.Skip();
+}
+
+void archMemory::OnPageChanged(wxBookCtrlEvent& event)
+{
+    auto* book = dynamic_cast<wxBookCtrlBase*>(event.GetEventObject());
+    if (book && event.GetSelection() != wxNOT_FOUND && book->GetPage(static_cast<size_t>(event.GetSelection())) == this)
         refreshArchMemory(true);
     event.Skip();
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class NumberTextEditCtrl;
+class wxBookCtrlEvent;
 class wxCheckBox;
 class wxChoice;
 class wxGrid;
@@ -50,6 +51,7 @@ private:
     void OnMemChange(wxGridEvent& event);
     void OnMemorysizeChoiceSelect(wxCommandEvent& event);
     void OnShow(wxShowEvent& event);
+    void OnPageChanged(wxBookCtrlEvent& event);
     void OnMemSelect(wxGridEvent& event);
 
     wxDECLARE_EVENT_TABLE();

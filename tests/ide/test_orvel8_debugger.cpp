@@ -27,6 +27,8 @@
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/notebook.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <atomic>
@@ -123,6 +125,36 @@ protected:
         grid->SetCellValue(row, col, text);
         wxGridEvent event(grid->GetId(), wxEVT_GRID_CELL_CHANGED, grid, row, col);
         grid->GetEventHandler()->ProcessEvent(event);
+    }
+    // Selects a page of the debugger pane as the user does, by a click on
+    // its tab (GTK then sends the page no show event).
+    void clickTab(wxWindow* page)
+    {
+        auto* book = dynamic_cast<wxNotebook*>(page->GetParent());
+        ASSERT_NE(book, nullptr);
+        const int index = book->FindPage(page);
+        frame->Raise();
+        pumpEvents();
+        wxPoint tab(-1, -1);
+        const wxSize size = book->GetSize();
+        for (int y = size.y - 1; y >= 0 && tab.x < 0; y -= 2)
+            for (int x = 0; x < size.x && tab.x < 0; x += 4)
+                if (book->HitTest(wxPoint(x, y)) == index)
+                    tab = wxPoint(x + 8, y - 2);
+        ASSERT_GE(tab.x, 0) << "no tab found for page " << index;
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(book->ClientToScreen(tab));
+        pumpEvents(5);
+        mouse.MouseClick();
+        ASSERT_TRUE(pumpFor(5, [&] { return book->GetSelection() == index; }));
+        pumpEvents(5);
+    }
+    void enterBase(const wxString& text)
+    {
+        memory()->baseText->ChangeValue(text);
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, memory()->baseText->GetId());
+        enter.SetEventObject(memory()->baseText);
+        memory()->baseText->GetEventHandler()->ProcessEvent(enter);
     }
 };
 
@@ -298,6 +330,56 @@ TEST_F(Orvel8Debugger, HolmSessionStepsRunsAndEditsTheTarget)
     ASSERT_NE(frame->m_programFile, nullptr);
     EXPECT_EQ(frame->m_programFile->GetFullName(), "prog.s19");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Closed connection with target.");
+    vantor.stop();
+}
+
+// The Memory page reads target memory when the user selects it, and after
+// each stop while it is the page shown; behind the CPU page it reads nothing.
+TEST_F(Orvel8Debugger, MemoryPageShowsWhatAStepStoredWhenSelected)
+{
+    const unsigned short port = freeLoopbackPort();
+    VantorProcess vantor((fs::path(home) / "vantor").string());
+    vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\ngdbPort=" + std::to_string(port) +
+                         "\n");
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+    const wxString program = assemble(holmProgram, "prog");
+    vpSelectPlatformByType(vpTypeHolm);
+    frame->m_gdbPort = port;
+    frame->Debug(&program);
+    ASSERT_TRUE(frame->m_debugging) << (messages.empty() ? wxString() : messages[0].text);
+    pumpEvents();
+    clickTab(frame->m_programView);
+
+    // The view shows the store's target before the store.
+    archMemory* mem = memory();
+    enterBase("2000");
+    wxGrid* grid = mem->memoryGrid;
+    EXPECT_EQ(grid->GetRowLabelValue(0), "0x2000");
+    EXPECT_EQ(grid->GetCellValue(0, 0), "00");
+
+    // LDA, LDB, STD with the CPU page in front: no memory is read.
+    const int reads = mem->rowReads;
+    for (int i = 0; i < 3; ++i)
+        menu(ID_DEBUG_STEP);
+    EXPECT_EQ(reg(0), "1007");
+    EXPECT_EQ(mem->rowReads, reads);
+    EXPECT_EQ(grid->GetCellValue(0, 0), "00");
+
+    clickTab(mem);
+    EXPECT_EQ(grid->GetCellValue(0, 0), "12");
+    EXPECT_EQ(grid->GetCellValue(0, 1), "34");
+
+    // With the Memory page in front each stop reads the rows again.
+    editCell(grid, 0, 0, "0");
+    EXPECT_EQ(grid->GetCellValue(0, 0), "00");
+    frame->DebugRestart(); // the program does not cover 0x2000: the byte stays as edited
+    const int beforeStep = mem->rowReads;
+    for (int i = 0; i < 3; ++i)
+        menu(ID_DEBUG_STEP);
+    EXPECT_EQ(mem->rowReads, beforeStep + 3 * 8);
+    EXPECT_EQ(grid->GetCellValue(0, 0), "12");
+    frame->DebugClose();
     vantor.stop();
 }
 
