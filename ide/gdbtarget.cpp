@@ -44,6 +44,7 @@ int sequenceNum = 0;
 
 std::function<void(const char*)> statusHandler;
 std::function<void()> lostHandler;
+std::function<void(int)> socketHandler;
 
 void status(const char* text)
 {
@@ -51,10 +52,18 @@ void status(const char* text)
         statusHandler(text);
 }
 
+void tellSocket(int descriptor)
+{
+    if (socketHandler)
+        socketHandler(descriptor);
+}
+
 void releaseSocket()
 {
-    if (clientSocket >= 0)
+    if (clientSocket >= 0) {
+        tellSocket(-1);
         ::close(clientSocket);
+    }
     clientSocket = -1;
     clientConnected = false;
 }
@@ -97,6 +106,7 @@ int getData(uint8_t* buffer, size_t count, int timeoutMs)
 {
     if (!clientConnected || clientSocket < 0)
         return -1;
+    tellSocket(clientSocket);
     if (!waitReadable(timeoutMs))
         return 0;
     ssize_t n;
@@ -311,6 +321,24 @@ bool scanLines(std::istream& in, SRecordScan* scan)
 
 void gdbSetStatusHandler(std::function<void(const char*)> handler) { statusHandler = std::move(handler); }
 void gdbSetLostHandler(std::function<void()> handler) { lostHandler = std::move(handler); }
+void gdbSetSocketHandler(std::function<void(int)> handler) { socketHandler = std::move(handler); }
+
+bool gdbConnectionHungUp()
+{
+    if (!clientConnected || clientSocket < 0)
+        return false;
+    // The peer's close shows as a read hang-up even while its last bytes
+    // still wait unread.
+    pollfd fd{clientSocket, POLLRDHUP, 0};
+    int result;
+    do
+        result = ::poll(&fd, 1, 0);
+    while (result < 0 && errno == EINTR);
+    if (result <= 0 || !(fd.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+        return false;
+    connectionLost();
+    return true;
+}
 
 int createClient()
 {
@@ -352,6 +380,7 @@ int createClient()
     ::setsockopt(clientSocket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     clientConnected = true;
     status("Connected to Vantor");
+    tellSocket(clientSocket);
     return 1;
 }
 
@@ -419,6 +448,8 @@ int TargetInterrupt()
 int TargetDiscardInput()
 {
     uint8_t scratch[1000];
+    if (clientConnected)
+        tellSocket(clientSocket);
     while (clientConnected && waitReadable(0)) {
         const ssize_t n = ::recv(clientSocket, scratch, sizeof scratch, 0);
         if (n <= 0) {

@@ -40,6 +40,14 @@ void gdbSetStatusHandler(std::function<void(const char*)> handler);
 // Called once when the server closes the connection or it fails; the
 // client has already let the socket go.
 void gdbSetLostHandler(std::function<void()> handler);
+// Told the socket's descriptor when a connection opens and before each read
+// of it, and -1 before it closes: a watch on the GUI loop follows the
+// connection with it.
+void gdbSetSocketHandler(std::function<void(int descriptor)> handler);
+// For that watch, which saw the socket readable or hung up: true when the
+// server has closed the connection or it failed, which is then lost as when
+// a read finds it; false when input only waits to be read.
+bool gdbConnectionHungUp();
 
 // 1: open a new connection (an earlier one is closed first), result 1 when
 // connected; 0: whether connected; -1: close, result 0.

@@ -1,7 +1,7 @@
 // Debug session and run control of the main window: the session over the GDB
 // client (start, load, restart, close), the run commands handed to the run
 // control state machine, its two one-shot poll timers, and the connection's
-// status texts and loss.
+// status texts, watch and loss.
 #include "orvel8_debugger.h"
 
 #include "gdbtarget.h"
@@ -11,6 +11,7 @@
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
 #include "orvel8_programwatch.h"
+#include "socket_watch.h"
 #include "userbreak.h"
 
 #include <wx/filedlg.h>
@@ -120,8 +121,22 @@ public:
 FrameRunHost runHost;
 RunControl runControl(runHost);
 
-// The client reports to the status bar, and a lost connection ends the
-// session (after the request that noticed it has returned).
+// Watches the connection on the GUI loop while it is open, so a server that
+// goes while nobody asks it anything is noticed at once. Input that nobody
+// waits for (the stop reply of a run) stays for run control to read: the
+// watch is off meanwhile and back on at the client's next read.
+SocketWatch& connectionWatch()
+{
+    static SocketWatch* watch = new SocketWatch([] {
+        if (!gdbConnectionHungUp())
+            connectionWatch().stop();
+    });
+    return *watch;
+}
+
+// The client reports to the status bar, its socket is watched, and a lost
+// connection ends the session (after the request that noticed it has
+// returned), as a socket event of the main window.
 void connectClientToFrame(Orvel8Frame* frame)
 {
     gdbClientPort = frame->m_gdbPort ? frame->m_gdbPort : 1234;
@@ -129,17 +144,20 @@ void connectClientToFrame(Orvel8Frame* frame)
         if (Orvel8Frame* f = GetFrame())
             f->SetStatusText(wxString::FromUTF8(text), 0);
     });
+    gdbSetSocketHandler([](int descriptor) {
+        SocketWatch& watch = connectionWatch();
+        if (descriptor < 0)
+            watch.stop();
+        else if (!watch.watching())
+            watch.start(descriptor);
+    });
     gdbSetLostHandler([] {
-        if (Orvel8Frame* f = GetFrame())
-            f->CallAfter([] {
-                Orvel8Frame* current = GetFrame();
-                if (!current)
-                    return;
-                InitBreak();
-                current->m_debugging = 0;
-                current->m_mgr.GetPane("Debugger").Hide();
-                current->m_mgr.Update();
-            });
+        if (Orvel8Frame* f = GetFrame()) {
+            auto* lost = new wxSocketEvent(ID_SOCKET);
+            lost->m_event = wxSOCKET_LOST;
+            lost->m_clientData = nullptr;
+            f->GetEventHandler()->QueueEvent(lost);
+        }
     });
 }
 
@@ -335,9 +353,19 @@ void Orvel8Frame::OnDebugBreakpoints(wxCommandEvent&)
     dialog->Destroy();
 }
 
-// The client does not use the toolkit's sockets: input is polled and a lost
-// connection is reported by the client itself.
-void Orvel8Frame::OnSocketEvent(wxSocketEvent&) {}
+// The client does not use the toolkit's sockets: input is polled, and the
+// client reports a lost connection (found by a request or by the watch) with
+// this event, having let the socket go and said so in the status bar.
+void Orvel8Frame::OnSocketEvent(wxSocketEvent& event)
+{
+    // A session opened since the loss has a connection of its own.
+    if (event.GetSocketEvent() != wxSOCKET_LOST || TargetConnection(0))
+        return;
+    InitBreak();
+    m_debugging = 0;
+    m_mgr.GetPane("Debugger").Hide();
+    m_mgr.Update();
+}
 
 void Orvel8Frame::OnSlowTimer(wxTimerEvent&) { runControl.slowTick(); }
 void Orvel8Frame::OnFastTimer(wxTimerEvent&) { runControl.fastTick(); }

@@ -17,19 +17,8 @@ if(TARGET gdbserver)
     gdb_inout_wx.cpp
     options_dialog.cpp
     server_window.cpp)
-  target_link_libraries(vantor_gui PUBLIC gdbserver vantor_config vudaz_gui vp_boardpictures vexa_wx)
+  target_link_libraries(vantor_gui PUBLIC gdbserver vantor_config vudaz_gui vp_boardpictures vexa_socket_watch vexa_wx)
   vexa_embed_files(vantor_gui server_picture_data.h ${CMAKE_CURRENT_SOURCE_DIR}/pictures/vantor.png)
-  # Under GTK the GDB sockets are watched with GLib sources of their own
-  # (fewer system calls per request); without GLib's headers the toolkit's
-  # descriptor watch serves.
-  find_package(PkgConfig QUIET)
-  if(PkgConfig_FOUND)
-    pkg_check_modules(GLIB2 QUIET IMPORTED_TARGET glib-2.0)
-  endif()
-  if(TARGET PkgConfig::GLIB2)
-    target_link_libraries(vantor_gui PRIVATE PkgConfig::GLIB2)
-    target_compile_definitions(vantor_gui PRIVATE VANTOR_GLIB_WATCH=1)
-  endif()
 
   add_executable(vantor app.cpp)
   target_link_libraries(vantor PRIVATE vantor_gui vudaz_devices boards)

@@ -7,6 +7,7 @@
 #include "server_picture_data.h"
 #include "server_trace.h"
 #include "server_window_model.h"
+#include "socket_watch.h"
 #include "vantor_config.h"
 #include "vp_boardnames.h"
 #include "vplatform.h"
@@ -14,8 +15,6 @@
 #include "vudaz_cyclecounter.h"
 #include "vudaz_pictures.h"
 
-#include <wx/evtloop.h>
-#include <wx/evtloopsrc.h>
 #include <wx/icon.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -31,12 +30,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <functional>
-
-#if defined(__WXGTK__) && defined(VANTOR_GLIB_WATCH)
-#include <glib-unix.h>
-#include <glib.h>
-#endif
 
 namespace {
 
@@ -50,69 +43,6 @@ const char* const loopbackName = "localhost";
 } // namespace
 
 VudazCyclecounter* Cyclecounter;
-
-// Watches one socket descriptor on the GUI loop and calls the window when it
-// is readable, has hung up or failed (the reader then finds out which).
-// Under GTK the watch is a GLib source that may recurse: a source that may
-// not is taken off the loop's poll set and put back around every dispatch,
-// and each of those wakes the loop with an extra system call before the
-// request is even read. The window guards against a nested call itself.
-class SocketWatch {
-public:
-    explicit SocketWatch(std::function<void()> ready) : ready(std::move(ready)) {}
-    ~SocketWatch() { stop(); }
-    SocketWatch(const SocketWatch&) = delete;
-    SocketWatch& operator=(const SocketWatch&) = delete;
-
-    void start(int fd)
-    {
-        stop();
-#if defined(__WXGTK__) && defined(VANTOR_GLIB_WATCH)
-        source = g_unix_fd_source_new(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR));
-        g_source_set_callback(source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&SocketWatch::onReady)),
-                              this, nullptr);
-        g_source_set_can_recurse(source, TRUE);
-        g_source_attach(source, nullptr); // the toolkit's loop runs the default context
-#else
-        source = wxEventLoopBase::AddSourceForFD(fd, &handler, wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
-#endif
-    }
-
-    void stop()
-    {
-        if (!source)
-            return;
-#if defined(__WXGTK__) && defined(VANTOR_GLIB_WATCH)
-        g_source_destroy(source);
-        g_source_unref(source);
-#else
-        delete source;
-#endif
-        source = nullptr;
-    }
-
-    bool watching() const { return source != nullptr; }
-
-private:
-    std::function<void()> ready;
-#if defined(__WXGTK__) && defined(VANTOR_GLIB_WATCH)
-    static gboolean onReady(gint, GIOCondition, gpointer self)
-    {
-        static_cast<SocketWatch*>(self)->ready();
-        return G_SOURCE_CONTINUE;
-    }
-    GSource* source = nullptr;
-#else
-    struct Handler : wxEventLoopSourceHandler {
-        explicit Handler(SocketWatch* w) : watch(w) {}
-        void OnReadWaiting() override { watch->ready(); }
-        void OnWriteWaiting() override {}
-        void OnExceptionWaiting() override { watch->ready(); }
-        SocketWatch* watch;
-    } handler{this};
-    wxEventLoopSource* source = nullptr;
-#endif
-};
 
 GdbServerWindow* GetServerWindow() { return meServerWindow; }
 

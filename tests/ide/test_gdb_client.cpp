@@ -260,6 +260,7 @@ protected:
         TargetConnection(-1);
         gdbSetStatusHandler(nullptr);
         gdbSetLostHandler(nullptr);
+        gdbSetSocketHandler(nullptr);
         InitBreak();
     }
     static std::string F(const std::string& data) { return GdbStubServer::frame(data); }
@@ -538,6 +539,55 @@ TEST_F(GdbClient, LostConnectionIsToldOnceAndRequestsFail)
     EXPECT_EQ(lost_, 1);
     EXPECT_EQ(status_.back(), "Lost connection with server");
     EXPECT_EQ(TargetReadMemory(0, 16, buffer), 0);
+    EXPECT_EQ(lost_, 1);
+}
+
+// What a watch of the socket on the GUI loop is told, and what it asks when
+// the socket wakes it: waiting input is no hang-up, the server's close is,
+// also with bytes still unread in front of it.
+TEST_F(GdbClient, SocketIsToldToItsWatchAndAHangUpIsSeenWithoutARequest)
+{
+    std::vector<int> told;
+    gdbSetSocketHandler([&](int descriptor) { told.push_back(descriptor); });
+    ASSERT_EQ(TargetConnection(1), 1); // the earlier connection closes first
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], -1);
+    const int socket = told[1];
+    ASSERT_GE(socket, 0);
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 200 && server_.connections() < 2; ++i)
+            usleep(5000);
+        return server_.connections() == 2;
+    }());
+    auto waitForInput = [] {
+        for (int i = 0; i < 200 && !TargetMessagePending(0); ++i)
+            usleep(5000);
+        return TargetMessagePending(0) == 1;
+    };
+
+    server_.push("+");
+    ASSERT_TRUE(waitForInput());
+    EXPECT_FALSE(gdbConnectionHungUp());
+    told.clear();
+    EXPECT_EQ(TargetPollMessage(), nullptr);
+    ASSERT_FALSE(told.empty()); // each read tells the socket again
+    EXPECT_EQ(told, std::vector<int>(told.size(), socket));
+
+    TargetMessagePending(1);
+    server_.push("+$T0");
+    ASSERT_TRUE(waitForInput());
+    server_.closeConnection();
+    bool hungUp = false;
+    for (int i = 0; i < 400 && !hungUp; ++i) {
+        hungUp = gdbConnectionHungUp();
+        usleep(5000);
+    }
+    EXPECT_TRUE(hungUp);
+    EXPECT_EQ(lost_, 1);
+    EXPECT_EQ(status_.back(), "Lost connection with server");
+    EXPECT_EQ(TargetConnection(0), 0);
+    EXPECT_EQ(told.back(), -1);
+    EXPECT_FALSE(gdbConnectionHungUp());
     EXPECT_EQ(lost_, 1);
 }
 

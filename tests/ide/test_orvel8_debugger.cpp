@@ -111,6 +111,21 @@ protected:
         EXPECT_EQ(rc, 0);
         return (work / (name + ".s19")).string();
     }
+    // The Holm program assembled and a session started with it on a
+    // simulator of its own; the program's path.
+    wxString debugHolmProgram(VantorProcess& vantor)
+    {
+        const unsigned short port = freeLoopbackPort();
+        vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\ngdbPort=" +
+                             std::to_string(port) + "\n");
+        EXPECT_TRUE(vantor.start());
+        EXPECT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+        const wxString program = assemble(holmProgram, "prog");
+        vpSelectPlatformByType(vpTypeHolm);
+        frame->m_gdbPort = port;
+        frame->Debug(&program);
+        return program;
+    }
     programWatch* watch() { return dynamic_cast<programWatch*>(frame->m_programView); }
     archMemory* memory() { return dynamic_cast<archMemory*>(frame->m_memoryView); }
     wxString reg(int row) { return watch()->registerGrid->GetCellValue(row, 0); }
@@ -174,17 +189,8 @@ TEST_F(Orvel8Debugger, NoSimulatorGivesOneMessageAndNoPane)
 
 TEST_F(Orvel8Debugger, HolmSessionStepsRunsAndEditsTheTarget)
 {
-    const unsigned short port = freeLoopbackPort();
     VantorProcess vantor((fs::path(home) / "vantor").string());
-    vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\ngdbPort=" + std::to_string(port) +
-                         "\n");
-    ASSERT_TRUE(vantor.start());
-    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
-
-    const wxString program = assemble(holmProgram, "prog");
-    vpSelectPlatformByType(vpTypeHolm);
-    frame->m_gdbPort = port;
-    frame->Debug(&program);
+    const wxString program = debugHolmProgram(vantor);
     ASSERT_TRUE(messages.empty()) << messages[0].text;
     ASSERT_TRUE(frame->m_debugging);
     ASSERT_EQ(frame->m_board->type, vpTypeHolm);
@@ -337,16 +343,8 @@ TEST_F(Orvel8Debugger, HolmSessionStepsRunsAndEditsTheTarget)
 // each stop while it is the page shown; behind the CPU page it reads nothing.
 TEST_F(Orvel8Debugger, MemoryPageShowsWhatAStepStoredWhenSelected)
 {
-    const unsigned short port = freeLoopbackPort();
     VantorProcess vantor((fs::path(home) / "vantor").string());
-    vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\ngdbPort=" + std::to_string(port) +
-                         "\n");
-    ASSERT_TRUE(vantor.start());
-    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
-    const wxString program = assemble(holmProgram, "prog");
-    vpSelectPlatformByType(vpTypeHolm);
-    frame->m_gdbPort = port;
-    frame->Debug(&program);
+    debugHolmProgram(vantor);
     ASSERT_TRUE(frame->m_debugging) << (messages.empty() ? wxString() : messages[0].text);
     pumpEvents();
     clickTab(frame->m_programView);
@@ -750,6 +748,22 @@ TEST_F(Orvel8Debugger, SessionCopesWithLateOrMissingStopRepliesRefusedRestartAnd
     EXPECT_FALSE(frame->m_mgr.GetPane("Debugger").IsShown());
     EXPECT_EQ(userbreak, nullptr);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Lost connection with server");
+    EXPECT_TRUE(messages.empty());
+
+    // A server that goes while the session is stopped and nothing is asked
+    // of it is noticed all the same.
+    frame->Debug(&program);
+    ASSERT_TRUE(frame->m_debugging);
+    pumpEvents();
+    InsertUserBreak(0x1000);
+    const size_t requests = server.received().size();
+    server.closeConnection();
+    ASSERT_TRUE(pumpFor(10, [&] { return !frame->m_mgr.GetPane("Debugger").IsShown(); }));
+    EXPECT_FALSE(frame->m_debugging);
+    EXPECT_EQ(userbreak, nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Lost connection with server");
+    EXPECT_EQ(TargetConnection(0), 0);
+    EXPECT_EQ(server.received().size(), requests);
     EXPECT_TRUE(messages.empty());
 }
 

@@ -1,0 +1,69 @@
+#include "socket_watch.h"
+
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
+
+#if defined(__WXGTK__) && defined(VEXA_GLIB_WATCH)
+#include <glib-unix.h>
+#include <glib.h>
+#endif
+
+// Under GTK the watch is a GLib source that may recurse: a source that may
+// not is taken off the loop's poll set and put back around every dispatch,
+// and each of those wakes the loop with an extra system call before the
+// request is even read. The owner guards against a nested call itself.
+struct SocketWatch::Loop {
+    explicit Loop(std::function<void()> r) : ready(std::move(r)) {}
+    std::function<void()> ready;
+#if defined(__WXGTK__) && defined(VEXA_GLIB_WATCH)
+    static gboolean onReady(gint, GIOCondition, gpointer self)
+    {
+        static_cast<Loop*>(self)->ready();
+        return G_SOURCE_CONTINUE;
+    }
+    GSource* source = nullptr;
+#else
+    struct Handler : wxEventLoopSourceHandler {
+        explicit Handler(Loop* l) : loop(l) {}
+        void OnReadWaiting() override { loop->ready(); }
+        void OnWriteWaiting() override {}
+        void OnExceptionWaiting() override { loop->ready(); }
+        Loop* loop;
+    } handler{this};
+    wxEventLoopSource* source = nullptr;
+#endif
+};
+
+SocketWatch::SocketWatch(std::function<void()> ready) : loop(std::make_unique<Loop>(std::move(ready))) {}
+
+SocketWatch::~SocketWatch() { stop(); }
+
+void SocketWatch::start(int fd)
+{
+    stop();
+#if defined(__WXGTK__) && defined(VEXA_GLIB_WATCH)
+    GSource* source = g_unix_fd_source_new(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR));
+    g_source_set_callback(source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&Loop::onReady)),
+                          loop.get(), nullptr);
+    g_source_set_can_recurse(source, TRUE);
+    g_source_attach(source, nullptr); // the toolkit's loop runs the default context
+    loop->source = source;
+#else
+    loop->source = wxEventLoopBase::AddSourceForFD(fd, &loop->handler, wxEVENT_SOURCE_INPUT | wxEVENT_SOURCE_EXCEPTION);
+#endif
+}
+
+void SocketWatch::stop()
+{
+    if (!loop->source)
+        return;
+#if defined(__WXGTK__) && defined(VEXA_GLIB_WATCH)
+    g_source_destroy(loop->source);
+    g_source_unref(loop->source);
+#else
+    delete loop->source;
+#endif
+    loop->source = nullptr;
+}
+
+bool SocketWatch::watching() const { return loop->source != nullptr; }
