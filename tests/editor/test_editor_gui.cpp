@@ -1,7 +1,7 @@
 // The editor and the file commands with real windows: new, open twice,
 // save and backup, a failed save, close with and without saving, exit over
 // unsaved edits, remove, a Latin-1 file kept byte for byte, colours per
-// board, find and replace, printing to a file. The questions are
+// board, the Tab key, find and replace, printing to a file. The questions are
 // answered through the dialog seam; keys are pressed through the display
 // server.
 #include "edit.h"
@@ -466,6 +466,41 @@ TEST_F(EditorWindow, EditCommands)
     EXPECT_EQ(e->GetText(), "aa\nbb\ncc");
     menu(wxID_SELECTALL);
     EXPECT_EQ(e->GetSelectedText(), "aa\nbb\ncc");
+}
+
+// Tab, pressed on the display, does what Edit > Indent increase does: the
+// toolkit binds no menu accelerator for a bare Tab, so the editor takes it.
+TEST_F(EditorWindow, TabKeyIndentsLikeTheMenuCommand)
+{
+    const struct {
+        const char* what;
+        int from, to; // the selection before the key
+    } cases[] = {
+        {"caret at a line's start", 5, 5},
+        {"caret inside a line", 7, 7},
+        {"lines selected", 1, 12},
+    };
+    writeFile(work / "byMenu.s09", "loop\n lda #1\n bne loop\n");
+    writeFile(work / "byKey.s09", "loop\n lda #1\n bne loop\n");
+    frame->OpenNamedFile((work / "byMenu.s09").string());
+    Edit* byMenu = current();
+    frame->OpenNamedFile((work / "byKey.s09").string());
+    Edit* byKey = current();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        byKey->SetText("loop\n lda #1\n bne loop\n");
+        byKey->SetSelection(c.from, c.to);
+        press(byKey, WXK_TAB);
+        frame->m_editorBook->SetSelection(frame->m_editorBook->GetPageIndex(byMenu));
+        byMenu->SetText("loop\n lda #1\n bne loop\n");
+        byMenu->SetSelection(c.from, c.to);
+        menu(ID_INDENT_INCREASE);
+        frame->m_editorBook->SetSelection(frame->m_editorBook->GetPageIndex(byKey));
+        EXPECT_NE(byMenu->GetText(), "loop\n lda #1\n bne loop\n");
+        EXPECT_EQ(byKey->GetText(), byMenu->GetText());
+        EXPECT_EQ(byKey->GetSelectionStart(), byMenu->GetSelectionStart());
+        EXPECT_EQ(byKey->GetSelectionEnd(), byMenu->GetSelectionEnd());
+    }
 }
 
 TEST_F(EditorWindow, FindAndReplace)
