@@ -211,6 +211,8 @@ int ProcessRunner::run(const std::vector<std::string>& argv, std::vector<std::st
 
 void BuildLog::show(const std::vector<std::string>& lines)
 {
+    if (!lines.empty() && lineOpen())
+        append("\n");
     for (size_t i = 0; i < lines.size(); ++i) {
         append(lines[i]);
         if (i + 1 < lines.size())
@@ -328,7 +330,7 @@ int runBuild(const BuildPlan& plan, ToolRunner& runner, BuildLog& log)
     if (converted != 0)
         return converted;
     if (code == 0)
-        log.append("No errors");
+        log.show({"No errors"});
     return code;
 }
 

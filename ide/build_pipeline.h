@@ -59,14 +59,17 @@ public:
 // a line end is kept.
 std::vector<std::string> splitLines(const std::string& bytes);
 
-// The text of the Output page as the build writes it: lines are appended
-// with a line break between them and none after the last, so what follows
-// continues on the same text line.
+// The text of the Output page as the build writes it: a message's lines are
+// appended with a line break between them and none after the last; the next
+// message ends that open line first, so a tool's last line never runs into
+// what follows.
 class BuildLog {
 public:
     virtual ~BuildLog() = default;
     virtual void clear() = 0;
     virtual void append(const std::string& text) = 0;
+    // True when the text ends in a line that has no line break yet.
+    virtual bool lineOpen() const = 0;
     void show(const std::vector<std::string>& lines);
 };
 
@@ -75,6 +78,7 @@ public:
     std::string text;
     void clear() override { text.clear(); }
     void append(const std::string& more) override { text += more; }
+    bool lineOpen() const override { return !text.empty() && text.back() != '\n'; }
 };
 
 // One tool whose error stream goes to the log: 0 for an empty argv, -1 when

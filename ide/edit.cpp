@@ -68,6 +68,7 @@ wxBEGIN_EVENT_TABLE(Edit, wxStyledTextCtrl)
     EVT_MENU(ID_REPLACE_NEXT, Edit::OnReplaceNext)
     EVT_MENU(ID_GOTO_LINE, Edit::OnGoto)
     EVT_MENU(ID_SELECT_LINE, Edit::OnEditSelectLine)
+    EVT_KEY_DOWN(Edit::OnKeyDown)
     EVT_SIZE(Edit::OnSize)
     EVT_STC_CHARADDED(wxID_ANY, Edit::OnCharAdded)
     EVT_STC_CHANGE(wxID_ANY, Edit::OnChange)
@@ -300,6 +301,20 @@ void Edit::OnEditSelectLine(wxCommandEvent&)
     const int start = PositionFromLine(line);
     const int end = PositionFromLine(line + 1);
     SetSelection(start, end < 0 ? GetTextLength() : end);
+}
+
+// Tab is Edit > Indent increase. The toolkit may drop a menu accelerator
+// for a bare Tab (GTK does), so the editor runs that command itself; the
+// component's own Tab binding is gone, and Shift+Tab keeps the component's
+// back-tab.
+void Edit::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_TAB && event.GetModifiers() == wxMOD_NONE) {
+        wxCommandEvent indent(wxEVT_MENU, ID_INDENT_INCREASE);
+        OnEditIndentInc(indent);
+        return;
+    }
+    event.Skip();
 }
 
 void Edit::OnSize(wxSizeEvent& event) { event.Skip(); }

@@ -52,6 +52,7 @@ public:
     void OnReplaceNext(wxCommandEvent& event);
     void OnGoto(wxCommandEvent& event);
     void OnEditSelectLine(wxCommandEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnCharAdded(wxStyledTextEvent& event);
     void OnChange(wxStyledTextEvent& event);

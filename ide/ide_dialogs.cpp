@@ -15,6 +15,16 @@ IdeDialogs defaults()
     d.ask = [](const wxString& text, const wxString& caption) {
         return wxMessageBox(text, caption, wxYES_NO | wxICON_QUESTION) == wxYES;
     };
+    d.askOrCancel = [](const wxString& text, const wxString& caption) {
+        switch (wxMessageBox(text, caption, wxYES_NO | wxCANCEL | wxICON_QUESTION)) {
+        case wxYES:
+            return IdeDialogs::Reply::Yes;
+        case wxNO:
+            return IdeDialogs::Reply::No;
+        default:
+            return IdeDialogs::Reply::Cancel;
+        }
+    };
     d.error = [](const wxString& text, const wxString& caption) { wxMessageBox(text, caption, wxOK | wxICON_ERROR); };
     d.chooseFile = [](wxWindow* parent, const wxString& message, const wxString& directory, const wxString& name,
                       const wxString& filter, bool save) {

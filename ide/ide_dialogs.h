@@ -11,8 +11,12 @@ class wxWindow;
 class wxPrintout;
 
 struct IdeDialogs {
+    enum class Reply { Yes, No, Cancel };
+
     // A question with Yes and No; true for Yes.
     std::function<bool(const wxString& text, const wxString& caption)> ask;
+    // A question with Yes, No and Cancel.
+    std::function<Reply(const wxString& text, const wxString& caption)> askOrCancel;
     // An error with an OK button.
     std::function<void(const wxString& text, const wxString& caption)> error;
     // A file dialog: the chosen path, or an empty text for Cancel. save is

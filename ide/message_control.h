@@ -23,6 +23,11 @@ public:
     explicit MessageLog(wxTextCtrl* page) : page(page) {}
     void clear() override { page->Clear(); }
     void append(const std::string& text) override { page->AppendText(wxString::FromUTF8(text)); }
+    bool lineOpen() const override
+    {
+        const long end = page->GetLastPosition();
+        return end > 0 && page->GetRange(end - 1, end) != "\n";
+    }
 
 private:
     wxTextCtrl* page;

@@ -4,9 +4,10 @@
 // has an editor page and a backup "~~~" beside it while the page exists.
 //
 // Nothing a user typed is lost on the way: a save is checked, and a failed
-// save is reported and keeps the page modified (closing then stops); a file
-// that cannot be read is reported and gets no editor, so a later save can
-// never overwrite it with nothing.
+// save is reported and keeps the page modified (closing, or ending the
+// program, then stops); the program does not end over unsaved edits without
+// asking; a file that cannot be read is reported and gets no editor, so a
+// later save can never overwrite it with nothing.
 #include "orvel8_frame.h"
 
 #include "edit.h"
@@ -58,6 +59,22 @@ bool saveTo(Edit* edit, const wxString& path)
     ideDialogs().error(wxString::Format("The file %s could not be saved: %s", path, std::strerror(error)),
                        "Save file");
     return false;
+}
+
+// The Close question for a modified editor: Yes saves it, No lets the edits
+// go. True when the editor may go; false when its edits must stay open (the
+// save failed, or the user chose Cancel where the question offers it).
+bool saveBeforeClosing(Edit* edit, bool offerCancel)
+{
+    if (!edit->Modified())
+        return true;
+    const wxString question = "File is not saved, save before closing?";
+    using Reply = IdeDialogs::Reply;
+    const Reply reply = offerCancel ? ideDialogs().askOrCancel(question, "Close")
+                                    : (ideDialogs().ask(question, "Close") ? Reply::Yes : Reply::No);
+    if (reply == Reply::Cancel)
+        return false;
+    return reply == Reply::No || saveTo(edit, edit->filename().GetFullPath());
 }
 
 } // namespace
@@ -125,8 +142,7 @@ bool Orvel8Frame::FileClose()
     Edit* edit = dynamic_cast<Edit*>(page);
     if (!edit)
         return true;
-    if (edit->Modified() && ideDialogs().ask("File is not saved, save before closing?", "Close") &&
-        !saveTo(edit, edit->filename().GetFullPath()))
+    if (!saveBeforeClosing(edit, false))
         return false; // the edits stay in the open page
     removeBackup(edit);
     return true;
@@ -172,8 +188,7 @@ void Orvel8Frame::OnFileCloseAll(wxCommandEvent&)
         Edit* edit = EditAt(i);
         if (!edit)
             continue;
-        if (edit->Modified() && ideDialogs().ask("File is not saved, save before closing?", "Close") &&
-            !saveTo(edit, edit->filename().GetFullPath()))
+        if (!saveBeforeClosing(edit, false))
             continue;
         removeBackup(edit);
         m_editorBook->DeletePage(i);
@@ -276,7 +291,36 @@ void Orvel8Frame::OnFilePrint(wxCommandEvent&)
 }
 
 
-void Orvel8Frame::OnFileExit(wxCommandEvent&) { DoExit(); }
+bool Orvel8Frame::SaveOrDiscardEdits()
+{
+    for (size_t i = 0; i < m_editorBook->GetPageCount(); ++i) {
+        Edit* edit = EditAt(i);
+        if (!edit || !edit->Modified())
+            continue;
+        // The question names no file: the page it is about is shown.
+        m_editorBook->SetSelection(i);
+        if (!saveBeforeClosing(edit, true))
+            return false;
+    }
+    return true;
+}
+
+void Orvel8Frame::OnFileExit(wxCommandEvent&)
+{
+    if (SaveOrDiscardEdits())
+        DoExit();
+}
+
+void Orvel8Frame::OnCloseWindow(wxCloseEvent& event)
+{
+    // Only the title bar's close can be refused: the Exit command has asked
+    // already, and a termination signal has no one to answer.
+    if (event.CanVeto() && !SaveOrDiscardEdits()) {
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
 
 void Orvel8Frame::OnNotebookPageClose(wxAuiNotebookEvent& event)
 {

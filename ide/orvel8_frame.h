@@ -60,6 +60,10 @@ public:
     // The closing step of the selected page (deletes no page); false when
     // the page must stay open because its edits could not be saved.
     bool FileClose();
+    // Before the program ends: every modified editor asks the Close question
+    // with Yes, No and Cancel. False when the program must stay (Cancel, or a
+    // save that failed).
+    bool SaveOrDiscardEdits();
     // The editor on a page of the editor notebook, or null.
     Edit* EditAt(size_t page);
 
@@ -135,6 +139,7 @@ private:
     void OnFilePrintsetup(wxCommandEvent& event);
     void OnFilePrint(wxCommandEvent& event);
     void OnFileExit(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
     void OnRecentFile(wxCommandEvent& event);
     void OnBuildSettings(wxCommandEvent& event);
 

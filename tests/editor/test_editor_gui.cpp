@@ -1,7 +1,9 @@
 // The editor and the file commands with real windows: new, open twice,
-// save and backup, a failed save, close with and without saving, remove, a
-// Latin-1 file kept byte for byte, colours per board, find and replace,
-// printing to a file. The questions are answered through the dialog seam.
+// save and backup, a failed save, close with and without saving, exit over
+// unsaved edits, remove, a Latin-1 file kept byte for byte, colours per
+// board, the Tab key, find and replace, printing to a file. The questions are
+// answered through the dialog seam; keys are pressed through the display
+// server.
 #include "edit.h"
 #include "edit_print.h"
 #include "find_replace.h"
@@ -18,6 +20,7 @@
 #include <wx/config.h>
 #include <wx/generic/printps.h>
 #include <wx/print.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <deque>
@@ -47,7 +50,8 @@ protected:
     fs::path work;
     Orvel8Frame* frame = nullptr;
     std::deque<bool> answers;            // for the Yes/No questions, in order
-    std::vector<wxString> questions, errors;
+    std::deque<IdeDialogs::Reply> replies; // for the Yes/No/Cancel questions, in order
+    std::vector<wxString> questions, captions, errors;
     std::deque<wxString> chosenFiles;    // for the file dialogs, in order
 
     void SetUp() override
@@ -57,13 +61,23 @@ protected:
         fs::create_directories(work);
         fs::current_path(work);
         IdeDialogs& d = ideDialogs();
-        d.ask = [this](const wxString& text, const wxString&) {
+        d.ask = [this](const wxString& text, const wxString& caption) {
             questions.push_back(text);
+            captions.push_back(caption);
             if (answers.empty())
                 return false;
             const bool a = answers.front();
             answers.pop_front();
             return a;
+        };
+        d.askOrCancel = [this](const wxString& text, const wxString& caption) {
+            questions.push_back(text);
+            captions.push_back(caption);
+            if (replies.empty())
+                return IdeDialogs::Reply::Cancel;
+            const IdeDialogs::Reply r = replies.front();
+            replies.pop_front();
+            return r;
         };
         d.error = [this](const wxString& text, const wxString&) { errors.push_back(text); };
         d.chooseFile = [this](wxWindow*, const wxString&, const wxString&, const wxString&, const wxString&, bool) {
@@ -73,12 +87,24 @@ protected:
             chosenFiles.pop_front();
             return f;
         };
+        start();
+    }
+    void start()
+    {
         frame = orvel8StartUp(std::string(VEXA_BINARY_DIR) + "/bin/orvel8", wxArrayString());
         pumpEvents();
     }
+    // After an exit: the window is gone; the next start begins afresh.
+    void restart()
+    {
+        frame = nullptr;
+        delete wxConfigBase::Set(nullptr);
+        vpStopPlatform();
+        start();
+    }
     void TearDown() override
     {
-        if (frame) {
+        if (frame && GetFrame() == frame) {
             frame->Destroy();
             pumpEvents(3);
         }
@@ -96,6 +122,18 @@ protected:
         frame->GetEventHandler()->ProcessEvent(event);
     }
     Edit* current() { return dynamic_cast<Edit*>(frame->GetEditFromTab()); }
+    // A key pressed on the display while the pointer rests on the window,
+    // which then has the keyboard.
+    void press(wxWindow* window, int key, int modifiers = wxMOD_NONE)
+    {
+        frame->Raise();
+        window->SetFocus();
+        wxUIActionSimulator sim;
+        sim.MouseMove(window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, 10)));
+        pumpEvents(5);
+        sim.Char(key, modifiers);
+        pumpEvents(5);
+    }
     int editorPages()
     {
         int n = 0;
@@ -225,6 +263,129 @@ TEST_F(EditorWindow, CloseWithAndWithoutSaving)
     EXPECT_NE(frame->m_startPage, nullptr) << "Close All leaves the start page";
 }
 
+// Ending the program, by the Exit command or the title bar's close, asks the
+// Close question of the modified editor first: Yes saves, No drops the edits,
+// Cancel keeps the program and its edits, debug session included.
+TEST_F(EditorWindow, ExitAsksBeforeUnsavedEditsAreLost)
+{
+    using Reply = IdeDialogs::Reply;
+    const struct {
+        const char* what;
+        bool titleBar;
+        Reply reply;
+        const char* file;
+        bool ends;
+    } cases[] = {
+        {"Exit, Yes", false, Reply::Yes, "old\nnew\n", true},
+        {"Exit, No", false, Reply::No, "old\n", true},
+        {"Exit, Cancel", false, Reply::Cancel, "old\n", false},
+        {"title bar, Yes", true, Reply::Yes, "old\nnew\n", true},
+        {"title bar, No", true, Reply::No, "old\n", true},
+        {"title bar, Cancel", true, Reply::Cancel, "old\n", false},
+    };
+    const fs::path file = work / "x.s09";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!frame)
+            restart();
+        writeFile(file, "old\n");
+        writeFile(work / "same.s09", "same\n");
+        frame->OpenNamedFile((work / "same.s09").string()); // unchanged: no question
+        frame->OpenNamedFile(file.string());
+        Edit* edit = current();
+        edit->AppendText("new\n");
+        frame->m_editorBook->SetSelection(0);
+        frame->m_debugging = 1;
+        questions.clear();
+        captions.clear();
+        replies = {c.reply};
+        if (c.titleBar)
+            frame->Close(false);
+        else
+            menu(wxID_EXIT);
+        pumpEvents(5);
+        EXPECT_EQ(questions, std::vector<wxString>{"File is not saved, save before closing?"});
+        EXPECT_EQ(captions, std::vector<wxString>{"Close"});
+        EXPECT_EQ(readFile(file), c.file);
+        if (c.ends) {
+            EXPECT_EQ(GetFrame(), nullptr);
+            frame = nullptr;
+            continue;
+        }
+        ASSERT_EQ(GetFrame(), frame);
+        EXPECT_TRUE(frame->IsShown());
+        EXPECT_EQ(current(), edit) << "the page asked about is shown";
+        EXPECT_TRUE(edit->Modified());
+        EXPECT_EQ(edit->GetText(), "old\nnew\n");
+        EXPECT_EQ(frame->m_debugging, 1);
+        frame->m_debugging = 0;
+        answers = {false};
+        menu(wxID_CLOSE_ALL);
+    }
+
+    // A save that fails on Yes is reported and the program stays; with no
+    // modified editor left, Exit asks nothing.
+    if (!frame)
+        restart();
+    const fs::path gone = work / "gone";
+    fs::create_directories(gone);
+    writeFile(gone / "g.s09", "old\n");
+    frame->OpenNamedFile((gone / "g.s09").string());
+    current()->AppendText("new\n");
+    fs::remove_all(gone);
+    questions.clear();
+    errors.clear();
+    replies = {Reply::Yes};
+    menu(wxID_EXIT);
+    pumpEvents(5);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(errors.size(), 1u);
+    ASSERT_EQ(GetFrame(), frame);
+    EXPECT_TRUE(current()->Modified());
+    answers = {false};
+    menu(wxID_CLOSE);
+    frame->OpenNamedFile(file.string());
+    questions.clear();
+    menu(wxID_EXIT);
+    pumpEvents(5);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(GetFrame(), nullptr);
+
+    // A termination signal ends the program as it did: no one may be there
+    // to answer, so nothing is asked.
+    restart();
+    frame->OpenNamedFile(file.string());
+    current()->AppendText("lost\n");
+    frame->DoExit(); // what the signal handler calls
+    pumpEvents(5);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(GetFrame(), nullptr);
+    frame = nullptr;
+    EXPECT_EQ(readFile(file), "old\n");
+}
+
+// Ctrl+Q, pressed on the display, reaches Exit through the toolkit and asks
+// the same question.
+TEST_F(EditorWindow, CtrlQAsksBeforeUnsavedEditsAreLost)
+{
+    const fs::path file = work / "q.s09";
+    writeFile(file, "old\n");
+    frame->OpenNamedFile(file.string());
+    Edit* edit = current();
+    edit->AppendText("new\n");
+    replies = {IdeDialogs::Reply::Cancel};
+    press(edit, 'Q', wxMOD_CONTROL);
+    ASSERT_EQ(questions, std::vector<wxString>{"File is not saved, save before closing?"});
+    ASSERT_EQ(GetFrame(), frame);
+    EXPECT_EQ(edit->GetText(), "old\nnew\n");
+    replies = {IdeDialogs::Reply::Yes};
+    press(edit, 'Q', wxMOD_CONTROL);
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(GetFrame(), nullptr);
+    frame = nullptr;
+    EXPECT_EQ(readFile(file), "old\nnew\n");
+}
+
 TEST_F(EditorWindow, NewSaveAsAndRemove)
 {
     chosenFiles = {wxString((work / "new.s09").string())};
@@ -305,6 +466,41 @@ TEST_F(EditorWindow, EditCommands)
     EXPECT_EQ(e->GetText(), "aa\nbb\ncc");
     menu(wxID_SELECTALL);
     EXPECT_EQ(e->GetSelectedText(), "aa\nbb\ncc");
+}
+
+// Tab, pressed on the display, does what Edit > Indent increase does: the
+// toolkit binds no menu accelerator for a bare Tab, so the editor takes it.
+TEST_F(EditorWindow, TabKeyIndentsLikeTheMenuCommand)
+{
+    const struct {
+        const char* what;
+        int from, to; // the selection before the key
+    } cases[] = {
+        {"caret at a line's start", 5, 5},
+        {"caret inside a line", 7, 7},
+        {"lines selected", 1, 12},
+    };
+    writeFile(work / "byMenu.s09", "loop\n lda #1\n bne loop\n");
+    writeFile(work / "byKey.s09", "loop\n lda #1\n bne loop\n");
+    frame->OpenNamedFile((work / "byMenu.s09").string());
+    Edit* byMenu = current();
+    frame->OpenNamedFile((work / "byKey.s09").string());
+    Edit* byKey = current();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        byKey->SetText("loop\n lda #1\n bne loop\n");
+        byKey->SetSelection(c.from, c.to);
+        press(byKey, WXK_TAB);
+        frame->m_editorBook->SetSelection(frame->m_editorBook->GetPageIndex(byMenu));
+        byMenu->SetText("loop\n lda #1\n bne loop\n");
+        byMenu->SetSelection(c.from, c.to);
+        menu(ID_INDENT_INCREASE);
+        frame->m_editorBook->SetSelection(frame->m_editorBook->GetPageIndex(byKey));
+        EXPECT_NE(byMenu->GetText(), "loop\n lda #1\n bne loop\n");
+        EXPECT_EQ(byKey->GetText(), byMenu->GetText());
+        EXPECT_EQ(byKey->GetSelectionStart(), byMenu->GetSelectionStart());
+        EXPECT_EQ(byKey->GetSelectionEnd(), byMenu->GetSelectionEnd());
+    }
 }
 
 TEST_F(EditorWindow, FindAndReplace)

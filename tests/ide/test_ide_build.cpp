@@ -192,9 +192,11 @@ TEST_F(Build, GnuPipelineOutcomes)
     };
     const Case cases[] = {
         {"success", {{0, {}, {}}, {0, {}, {}}, {0, {}, {}}, {0, {"l1", "l2"}, {"dropped"}}}, 0, 4, "No errors", false},
+        {"objcopy warns", {{0, {}, {}}, {0, {}, {}}, {0, {}, {"defaulting to 00004000"}}, {0, {"l1", "l2"}, {}}}, 0,
+         4, "defaulting to 00004000\nNo errors", false},
         {"assembler fails", {{1, {"out"}, {"/w/demo.asm:3: Error: bad", "second"}}}, 1, 1,
          "/w/demo.asm:3: Error: bad\nsecond", true},
-        {"linker fails", {{0, {}, {"warning"}}, {2, {}, {"ld: no"}}}, 2, 2, "warningld: no", true},
+        {"linker fails", {{0, {}, {"warning"}}, {2, {}, {"ld: no"}}}, 2, 2, "warning\nld: no", true},
         {"objcopy fails", {{0, {}, {}}, {0, {}, {}}, {3, {}, {"objcopy: bad"}}, {0, {}, {}}}, 3, 4, "objcopy: bad",
          false},
         {"objdump fails", {{0, {}, {}}, {0, {}, {}}, {0, {}, {}}, {4, {}, {"hidden"}}}, 4, 4, "", false},
@@ -299,7 +301,7 @@ TEST_F(Build, ToolOutputToFileAndToTheLog)
     log.text.clear();
     EXPECT_EQ(executeTool(runner, {tool("talker")}, "talker", log), 0);
     EXPECT_EQ(executeTool(runner, {tool("talker")}, "talker", log), 0);
-    EXPECT_EQ(log.text, "first\nsecondfirst\nsecond");
+    EXPECT_EQ(log.text, "first\nsecond\nfirst\nsecond"); // each tool's messages on lines of their own
 }
 
 TEST(MessageLines, FileAndLineByToolchain)

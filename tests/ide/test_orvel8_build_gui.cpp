@@ -581,6 +581,30 @@ TEST_F(Orvel8Build, GnuBuildErrorLineJumpsToTheLine)
     EXPECT_EQ(group(3), std::vector<std::string>{"it's (x86) demo.elf"});
 }
 
+// A tool whose messages end without a line break does not run its last line
+// into the next message on the Output page.
+TEST_F(Orvel8Build, UnfinishedToolLineEndsBeforeTheNextMessage)
+{
+    start();
+    const fs::path tools = fs::path(home) / "tools";
+    fs::create_directories(tools);
+    const auto fake = [&](const char* name, const char* body) {
+        std::ofstream(tools / name) << "#!/bin/sh\n" << body;
+        fs::permissions(tools / name, fs::perms::owner_all);
+    };
+    fake("arm-none-eabi-as", "printf 'as: note\\n' >&2\n");
+    fake("arm-none-eabi-ld", "printf 'ld: first' >&2\n");
+    fake("arm-none-eabi-objcopy", "printf 'objcopy: defaulting to 00004000' >&2\n");
+    fake("arm-none-eabi-objdump", "printf 'listing'\n");
+    StartDirectory = tools.string();
+    vpSelectPlatformByType(vpTypeCairn)->opt_usegas = 1;
+    const fs::path source = work / "demo.asm";
+    std::ofstream(source) << " nop\n";
+    frame->AssembleNamedFile(wxString::FromUTF8(source.string()));
+    EXPECT_EQ(frame->m_messages->GetValue().utf8_string(),
+              "as: note\nld: first\nobjcopy: defaulting to 00004000\nNo errors");
+}
+
 TEST_F(Orvel8Build, BuildSavesOnlyChangedEditorsOfTheFile)
 {
     start();
