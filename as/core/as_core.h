@@ -356,6 +356,9 @@ int IsDefinedSymbol(const char* name);
 // Resets the check that keeps code inside the back end's address space;
 // called wherever the location counter is set anew.
 void resetAddressCheck();
+// Starts a pass's count of the bytes emitted, which the bound on the size of
+// the output checks.
+void resetOutputCount();
 void ebyte(int32_t value);
 void ecode(int32_t value);
 void elong(int32_t value);

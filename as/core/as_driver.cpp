@@ -135,6 +135,7 @@ void resetPass()
     Warnings = 0;
     LC = 0;
     resetAddressCheck();
+    resetOutputCount();
     listLC = 0;
     listline = 0;
     Line_no = 0;
@@ -260,6 +261,7 @@ int assemble(int argc, char** argv)
     startSymbol = "start";
     LC = 0;
     resetAddressCheck();
+    resetOutputCount();
     listLC = 0;
     listline = Line_no = realline = 0;
     uncond_listing_on = 0;
