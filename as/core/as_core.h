@@ -208,6 +208,7 @@ extern FILE* symdebfile;
 extern FILE* algofile;
 extern int32_t algofilecount;
 extern int32_t lineTooLong;
+extern int32_t lineHoldsNul;   // the line read holds a NUL byte, which would end it early
 
 // ---- line assembly and messages ---------------------------------------------------
 

@@ -27,6 +27,7 @@ FILE* algofile = nullptr;
 int16_t endflag = 0;
 int32_t newuse = 0;
 int32_t lineTooLong = 0;
+int32_t lineHoldsNul = 0;
 
 extern int32_t listlineWritten; // as_listing.cpp
 
@@ -220,6 +221,7 @@ bool readLine()
     Line_Ptr = &Line[0];
     Col_Ptr = Line_Ptr;
     lineTooLong = len > MaxLineText;
+    lineHoldsNul = std::memchr(begin, 0, len) != nullptr;
     ++Line_no;
     ++realline;
     ++listline;
