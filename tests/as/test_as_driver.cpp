@@ -159,7 +159,7 @@ TEST_P(Driver, StreamsStatusAndFiles)
         s.write(f.first, f.second);
     if (c.name == std::string("output name, listing and C array under its title"))
         s.write("out/.keep", "");
-    std::set<std::string> after = s.files();
+    std::set<std::string> expected = s.files();
     RunResult r = s.run("brasm09", c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, expand(c.out, s.dir()));
@@ -169,10 +169,10 @@ TEST_P(Driver, StreamsStatusAndFiles)
     for (const std::string& f : c.absent)
         EXPECT_FALSE(s.exists(f)) << f;
     // Nothing else: no temporary file is left behind.
-    after.insert(c.present.begin(), c.present.end());
+    expected.insert(c.present.begin(), c.present.end());
     for (const std::string& f : c.absent)
-        after.erase(f);
-    EXPECT_EQ(s.files(), after);
+        expected.erase(f);
+    EXPECT_EQ(s.files(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Brasm09, Driver, ::testing::ValuesIn(cases), [](const auto& info) {
