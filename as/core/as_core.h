@@ -162,7 +162,7 @@ extern char* tokenStart;       // where the last token began (set by gettoken)
 // closes the run's files and returns the status, so that one process can
 // assemble more than once.
 int asMain(int argc, char** argv, const AsBackEnd& target);
-[[noreturn]] void asExit(int status);   // flush, remove a partial S-record file, end the run
+[[noreturn]] void asExit(int status);   // flush and end the run; no S-record file is left
 
 // ---- source input and output files -------------------------------------------
 
@@ -179,9 +179,18 @@ struct FileEntry {
 
 void init_as_include_stack();
 void push_include(const char* directory);
-// 1 opened; 0 when the source cannot be opened; -1 when an output file
-// would be the source file itself (reported, nothing written).
+// 1 opened; 0 when the source cannot be opened. The outputs are opened as
+// temporary files beside the files they will replace.
 int openfiles(const char* source);
+// True, with the message and every temporary removed, when an output of the
+// run is a file that the run has read: the source or an include file, the
+// same file (device and inode) whatever name or link reaches it.
+bool refuseClashingOutputs();
+// Ends the run's outputs: each temporary takes the place of its file, the
+// S-record file only when complete (otherwise it is removed, with any file
+// of its name). False when nothing could be written: an output clashed with
+// a file read (refuseClashingOutputs) or could not take its file's place.
+bool commitOutputs(bool complete);
 // 1 entered, 2 ignored because the file is being read already, 0 not found.
 int push_source(const char* name);
 int pop_source();
@@ -199,6 +208,7 @@ extern FILE* symdebfile;
 extern FILE* algofile;
 extern int32_t algofilecount;
 extern int32_t lineTooLong;
+extern int32_t lineHoldsNul;   // the line read holds a NUL byte, which would end it early
 
 // ---- line assembly and messages ---------------------------------------------------
 
@@ -347,6 +357,9 @@ int IsDefinedSymbol(const char* name);
 // Resets the check that keeps code inside the back end's address space;
 // called wherever the location counter is set anew.
 void resetAddressCheck();
+// Starts a pass's count of the bytes emitted, which the bound on the size of
+// the output checks.
+void resetOutputCount();
 void ebyte(int32_t value);
 void ecode(int32_t value);
 void elong(int32_t value);

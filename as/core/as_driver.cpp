@@ -14,8 +14,6 @@ std::string OutputTitle;
 int16_t O_directive_style_pure = 1, O_directive_style_native = 0, O_symbol_case_sensitive = 1;
 std::string AsmStartDirectory;
 
-void removePartialObject(); // as_source.cpp
-
 namespace {
 
 const char* const copyright = "Copyright (C) the Vexa toolchain authors";
@@ -119,16 +117,14 @@ void lineBufferedOutput()
     }
 }
 
-// What a run that ends early leaves open: closed, and only the S-record
-// file that this run created is removed.
+// What a run that ends early leaves: the listing and the C array as far as
+// they were written, no S-record file.
 void closeAfterExit()
 {
-    removePartialObject();
-    for (FILE** f : {&listfile, &algofile, &symdebfile}) {
-        if (*f) {
-            std::fclose(*f);
-            *f = nullptr;
-        }
+    commitOutputs(false);
+    if (symdebfile) {
+        std::fclose(symdebfile);
+        symdebfile = nullptr;
     }
     closesym();
 }
@@ -139,6 +135,7 @@ void resetPass()
     Warnings = 0;
     LC = 0;
     resetAddressCheck();
+    resetOutputCount();
     listLC = 0;
     listline = 0;
     Line_no = 0;
@@ -163,7 +160,6 @@ void asExit(int status)
 {
     std::fflush(stdout);
     std::fflush(stderr);
-    removePartialObject();
     throw RunEnded{status};
 }
 
@@ -265,6 +261,7 @@ int assemble(int argc, char** argv)
     startSymbol = "start";
     LC = 0;
     resetAddressCheck();
+    resetOutputCount();
     listLC = 0;
     listline = Line_no = realline = 0;
     uncond_listing_on = 0;
@@ -276,10 +273,8 @@ int assemble(int argc, char** argv)
     if (backend->startPass)
         backend->startPass();
 
-    const int opened = openfiles(source);
-    if (opened <= 0) {
-        if (opened == 0)
-            std::printf("%s: Can't open '%s'\n", backend->programName, source);
+    if (!openfiles(source)) {
+        std::printf("%s: Can't open '%s'\n", backend->programName, source);
         std::fflush(stdout);
         closeAfterExit();
         return 1;
@@ -287,6 +282,10 @@ int assemble(int argc, char** argv)
 
     while (as_read_line())
         assaline();
+    // Pass 1 has read every file the source names: a run that would write
+    // over one of them is refused before pass 2 reports anything.
+    if (refuseClashingOutputs())
+        asExit(1);
 
     Pass2 = 1;
     prep_undefine();

@@ -10,6 +10,11 @@ namespace {
 // location counter has passed its end (for a 32-bit space it has wrapped to 0).
 bool pastEnd = false;
 
+// The data bytes of one run are bounded (more than the memory of any board),
+// so that one reservation cannot fill the disk with zero records.
+constexpr uint32_t MaxOutputBytes = 16u << 20;
+uint32_t outputBytes = 0; // emitted in this pass
+
 void record(int32_t byte)
 {
     if (code_i < 120)
@@ -17,8 +22,9 @@ void record(int32_t byte)
 }
 
 // False, with the error, when count bytes at LC would not all lie inside the
-// back end's address space; the location counter then moves on without
-// writing them, in both passes alike.
+// back end's address space or would take the run's output past its bound;
+// the location counter then moves on without writing them, in both passes
+// alike.
 bool fits(uint32_t count)
 {
     const uint64_t last = static_cast<uint64_t>(LC) + count - 1;
@@ -30,6 +36,12 @@ bool fits(uint32_t count)
         LC += count;
         return false;
     }
+    if (count > MaxOutputBytes - outputBytes) {
+        Error("Output larger than 16 MiB");
+        LC += count;
+        return false;
+    }
+    outputBytes += count;
     if (last == backend->lastAddress)
         pastEnd = true;
     return true;
@@ -38,6 +50,8 @@ bool fits(uint32_t count)
 } // namespace
 
 void resetAddressCheck() { pastEnd = false; }
+
+void resetOutputCount() { outputBytes = 0; }
 
 void ebyte(int32_t value)
 {

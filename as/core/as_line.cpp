@@ -212,6 +212,11 @@ void assaline()
             pending_listLC = 0;
         }
     }
+    if (lineHoldsNul && (cond || is_true_level())) {
+        // Everything behind the NUL would be lost without a word.
+        Error("Illegal character");
+        pending_listLC = 0;
+    }
     if (!is_true_level()) {
         Line_Done = 1;
         pending_listLC = 0;

@@ -77,6 +77,8 @@ void as_write_listline()
     std::fprintf(f, " %4.1d.", listline);
     std::fputs(" ", f);
     std::fputs(Line_Ptr, f);
+    if (lineHoldsNul)
+        std::fputc('\n', f); // the line's text ended at the NUL, before its line end
     for (int first = 6; first < code_i; first += 6) {
         std::fprintf(f, "%*s", backend->listAddressDigits, "");
         writeCode(f, first);

@@ -9,11 +9,14 @@
 #include "vedavov.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 std::string File_name, FileTitle, Object_name, List_name;
@@ -24,6 +27,7 @@ FILE* algofile = nullptr;
 int16_t endflag = 0;
 int32_t newuse = 0;
 int32_t lineTooLong = 0;
+int32_t lineHoldsNul = 0;
 
 extern int32_t listlineWritten; // as_listing.cpp
 
@@ -217,6 +221,7 @@ bool readLine()
     Line_Ptr = &Line[0];
     Col_Ptr = Line_Ptr;
     lineTooLong = len > MaxLineText;
+    lineHoldsNul = std::memchr(begin, 0, len) != nullptr;
     ++Line_no;
     ++realline;
     ++listline;
@@ -238,31 +243,137 @@ void clearLineState()
     listlineWritten = 0;
 }
 
-// True unless an output of the run is the source file itself: the same file
-// (device and inode), whatever name or link reaches it. Checked for every
-// output before any of them is created, so a refused run writes nothing.
-bool outputsSpareTheSource(const std::string& title)
+// An output of the run is written to a temporary file beside the file it
+// replaces and renamed into place when the run ends, so that a run never
+// overwrites a file it reads (the source or an include file) and a refused
+// run leaves every file as it was.
+struct Output {
+    explicit Output(FILE** f) : file(f) {}
+    FILE** file;
+    std::string name;       // as the run names it (messages, removal)
+    std::string replaced;   // the file the temporary replaces
+    std::string temporary;  // empty when there is none
+};
+
+Output objectOutput(&objectfile), listOutput(&listfile), coutOutput(&algofile);
+Output* const outputs[] = {&objectOutput, &listOutput, &coutOutput};
+
+// Opens a temporary for the output named name, with the permissions a new
+// file of that name would get; null when it cannot be made. With
+// throughLink, a name that is a symbolic link keeps the link: the file it
+// points to is replaced.
+FILE* openOutput(Output& out, const std::string& name, bool throughLink)
 {
-    const FileEntry& source = file_entry[static_cast<size_t>(source_stack.front())];
-    std::vector<std::string> outputs{Object_name};
-    if (O_list)
-        outputs.push_back(title + ".lst");
-    if (O_cout)
-        outputs.push_back(title + "_cout.c");
-    for (const std::string& name : outputs) {
-        struct stat st;
-        if (::stat(name.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == source.device
-            && static_cast<uint64_t>(st.st_ino) == source.inode) {
-            std::printf("%s: Output file '%s' is the source file '%s', nothing written\n", backend->programName,
-                        name.c_str(), source.name.c_str());
-            std::fflush(stdout);
-            return false;
+    out.name = name;
+    out.replaced = name;
+    out.temporary.clear();
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return nullptr;
+    if (throughLink && ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* target = ::realpath(name.c_str(), nullptr)) {
+            out.replaced = target;
+            std::free(target);
         }
     }
-    return true;
+    std::string dir = PathFromPathName(out.replaced);
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary = dir + ".brasm-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return nullptr;
+        }
+        FILE* f = ::fdopen(fd, "w");
+        if (!f) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return nullptr;
+        }
+        out.temporary = temporary;
+        *out.file = f;
+        return f;
+    }
+    return nullptr;
+}
+
+void closeOutput(Output& out)
+{
+    if (*out.file) {
+        std::fclose(*out.file);
+        *out.file = nullptr;
+    }
+}
+
+void dropTemporary(Output& out)
+{
+    closeOutput(out);
+    if (!out.temporary.empty()) {
+        ::unlink(out.temporary.c_str());
+        out.temporary.clear();
+    }
+}
+
+// False unless the temporary took the place of its file.
+bool placeOutput(Output& out)
+{
+    closeOutput(out);
+    if (out.temporary.empty())
+        return true;
+    const bool placed = ::rename(out.temporary.c_str(), out.replaced.c_str()) == 0;
+    if (!placed) {
+        std::printf("%s: Cannot create output fil '%s'\n", backend->programName, out.name.c_str());
+        ::unlink(out.temporary.c_str());
+    }
+    out.temporary.clear();
+    return placed;
 }
 
 } // namespace
+
+bool refuseClashingOutputs()
+{
+    for (Output* out : outputs) {
+        if (out->temporary.empty())
+            continue;
+        struct stat st;
+        if (::stat(out->name.c_str(), &st) != 0)
+            continue;
+        for (size_t i = 0; i < file_entry.size(); ++i) {
+            const FileEntry& read = file_entry[i];
+            if (static_cast<uint64_t>(st.st_dev) != read.device || static_cast<uint64_t>(st.st_ino) != read.inode)
+                continue;
+            std::printf("%s: Output file '%s' is the %s file '%s', nothing written\n", backend->programName,
+                        out->name.c_str(), i == 0 ? "source" : "included", read.name.c_str());
+            std::fflush(stdout);
+            for (Output* o : outputs)
+                dropTemporary(*o);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool commitOutputs(bool complete)
+{
+    if (refuseClashingOutputs())
+        return false;
+    bool placed = true;
+    if (complete)
+        placed = placeOutput(objectOutput);
+    placed = placeOutput(listOutput) && placed;
+    placed = placeOutput(coutOutput) && placed;
+    if (!complete && !objectOutput.temporary.empty()) {
+        // An S-record file of a failed run is never left behind, not even
+        // the one an earlier run wrote under the same name.
+        dropTemporary(objectOutput);
+        std::remove(objectOutput.name.c_str());
+    }
+    return placed;
+}
 
 void init_as_include_stack()
 {
@@ -381,18 +492,13 @@ int openfiles(const char* source)
         Object_name = FileTitle + ".s19";
         title = FileTitle;
     }
-    if (!outputsSpareTheSource(title))
-        return -1;
-    objectfile = std::fopen(Object_name.c_str(), "w");
-    if (!objectfile)
+    if (!openOutput(objectOutput, Object_name, true))
         vpFatal("Cannot create output fil '%s'", Object_name.c_str());
     static char objectBuffer[1 << 16];
     std::setvbuf(objectfile, objectBuffer, _IOFBF, sizeof objectBuffer);
     if (O_list) {
         List_name = title + ".lst";
-        std::remove(List_name.c_str());
-        listfile = std::fopen(List_name.c_str(), "w");
-        if (!listfile)
+        if (!openOutput(listOutput, List_name, false))
             O_list = 0;
     }
     if (O_symdebug) {
@@ -401,10 +507,7 @@ int openfiles(const char* source)
             O_symdebug = 0;
     }
     if (O_cout) {
-        std::string name = title + "_cout.c";
-        std::remove(name.c_str());
-        algofile = std::fopen(name.c_str(), "w");
-        if (algofile)
+        if (openOutput(coutOutput, title + "_cout.c", false))
             cout_open_header();
         else
             O_cout = 0;
@@ -433,28 +536,12 @@ void CloseDown()
         std::fclose(symdebfile);
         symdebfile = nullptr;
     }
-    if (objectfile) {
-        std::fclose(objectfile);
-        objectfile = nullptr;
-    }
-    if (Errors) {
-        std::remove(Object_name.c_str());
-        if (O_list && listfile)
-            std::fprintf(listfile, "\n\n****** Total Errors: %d\n", Errors);
-    }
-    if (listfile) {
-        std::fclose(listfile);
-        listfile = nullptr;
-    }
+    if (Errors && O_list && listfile)
+        std::fprintf(listfile, "\n\n****** Total Errors: %d\n", Errors);
+    // The S-record file only when pass 2 reported no errors; a run whose
+    // outputs would replace a file it read ends without writing any.
+    const bool written = commitOutputs(Errors == 0);
     closesym();
-}
-
-// Used by asExit: a run that ends early leaves no S-record file behind.
-void removePartialObject()
-{
-    if (objectfile) {
-        std::fclose(objectfile);
-        objectfile = nullptr;
-        std::remove(Object_name.c_str());
-    }
+    if (!written)
+        asExit(1);
 }

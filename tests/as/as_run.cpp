@@ -58,6 +58,15 @@ void Scratch::write(const std::string& file, const std::string& text) const
 
 std::string Scratch::read(const std::string& file) const { return readFile(path(file)); }
 
+std::set<std::string> Scratch::files() const
+{
+    std::set<std::string> found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))
+        if (!e.is_directory() || e.is_symlink())
+            found.insert(std::filesystem::relative(e.path(), dir_).string());
+    return found;
+}
+
 bool Scratch::exists(const std::string& file) const
 {
     struct stat st;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     void write(const std::string& file, const std::string& text) const;
     std::string read(const std::string& file) const;
     bool exists(const std::string& file) const;
+    // Every file and link below the directory, by its path relative to it.
+    std::set<std::string> files() const;
     // Runs a program of build/bin with the arguments, in this directory.
     RunResult run(const std::string& program, const std::vector<std::string>& args) const;
     // Runs any program given by path.

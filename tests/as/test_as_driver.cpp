@@ -131,6 +131,14 @@ const std::vector<DriverCase> cases = {
      "",
      {},
      {"a.s19"}},
+    {"fatal error keeps the listing and the C array as written",
+     {{"a.s09", " NOP\n USE \"missing.inc\"\n"}},
+     {"-L", "-A", "a.s09"},
+     1,
+     "{dir}/a.s09 (2)Fatal error: File 'missing.inc' not found\n",
+     "",
+     {"a.lst", "a_cout.c"},
+     {"a.s19"}},
     {"output name, listing and C array under its title",
      {{"a.s09", clean}},
      {"-L", "-A", "-o", "out/prog.s19", "a.s09"},
@@ -151,6 +159,7 @@ TEST_P(Driver, StreamsStatusAndFiles)
         s.write(f.first, f.second);
     if (c.name == std::string("output name, listing and C array under its title"))
         s.write("out/.keep", "");
+    std::set<std::string> expected = s.files();
     RunResult r = s.run("brasm09", c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, expand(c.out, s.dir()));
@@ -159,6 +168,11 @@ TEST_P(Driver, StreamsStatusAndFiles)
         EXPECT_TRUE(s.exists(f)) << f;
     for (const std::string& f : c.absent)
         EXPECT_FALSE(s.exists(f)) << f;
+    // Nothing else: no temporary file is left behind.
+    expected.insert(c.present.begin(), c.present.end());
+    for (const std::string& f : c.absent)
+        expected.erase(f);
+    EXPECT_EQ(s.files(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Brasm09, Driver, ::testing::ValuesIn(cases), [](const auto& info) {
@@ -211,18 +225,22 @@ TEST(Brasm09Driver, SymbolTableOverflowIsFatal)
     EXPECT_FALSE(s.exists("a.s19"));
 }
 
-// An output that would be the source file itself, by name or through a
-// link, is refused before anything is written: the source keeps its bytes
-// (even with errors in it, after which the S-record file used to be
-// deleted) and no other output appears.
+// An output that would be a file the run reads, the source or an include
+// file, by name, through a link or through an include directory, is refused
+// before anything is written: every file keeps its bytes (even with errors
+// in the source, after which the S-record file used to be deleted), no other
+// output appears and no temporary file is left.
 struct SparedSource {
     const char* name;
     std::string source;                 // file holding the source text
     std::vector<std::string> args;
     std::string output;                 // the output named in the message
-    std::string link;                   // made before the run: link -> source
+    std::string link;                   // made before the run: link -> the file read
     bool symbolic;
     std::vector<std::string> absent;
+    std::string included = "";          // the source includes this file (by its name)
+    std::string program = "brasm09";
+    std::string text = "";              // the source text, when not the usual one
 };
 
 void PrintTo(const SparedSource& c, std::ostream* os) { *os << c.name; }
@@ -236,6 +254,22 @@ const std::vector<SparedSource> sparedSources = {
     {"the S-record name is a hard link to the source", "a.s09", {"a.s09"}, "a.s19", "a.s19", false, {}},
     {"-o names a symbolic link to the source", "a.s09", {"-o", "out.s19", "a.s09"}, "out.s19", "out.s19", true, {}},
     {"the listing name is a symbolic link to the source", "a.s09", {"-L", "a.s09"}, "a.lst", "a.lst", true, {"a.s19"}},
+    // The same for every output kind when the file is included.
+    {"-o names an included file", "a.s09", {"-o", "b.inc", "a.s09"}, "b.inc", "", false, {}, "b.inc"},
+    {"the listing is an included file", "a.s09", {"-L", "a.s09"}, "a.lst", "", false, {"a.s19"}, "a.lst"},
+    {"the symbol table goes into a listing that is included", "a.s09", {"-S", "-L", "a.s09"}, "a.lst", "", false, {"a.s19"}, "a.lst"},
+    {"debug records go into an S-record file that is included", "a.s09", {"-g", "a.s09"}, "a.s19", "", false, {}, "a.s19"},
+    {"the C array is an included file", "a.s09", {"-A", "a.s09"}, "a_cout.c", "", false, {"a.s19"}, "a_cout.c"},
+    {"an include file found through -I", "a.s09", {"-I", "inc", "-o", "inc/b.inc", "a.s09"}, "inc/b.inc", "", false, {}, "inc/b.inc"},
+    {"-o names a symbolic link to an included file", "a.s09", {"-o", "out.s19", "a.s09"}, "out.s19", "out.s19", true, {}, "b.inc"},
+    {"the listing name is a hard link to an included file", "a.s09", {"-L", "a.s09"}, "a.lst", "a.lst", false, {"a.s19"}, "b.inc"},
+    // LATER is undefined while pass 1 passes the test: only pass 2 reads the file.
+    {"an include file that only pass 2 reads", "a.s09", {"-L", "-o", "b.inc", "a.s09"}, "b.inc", "", false, {"a.lst"}, "b.inc",
+     "brasm09", "#if LATER\n USE \"b.inc\"\n#endif\nLATER EQU 1\n NOP\n"},
+    // Every assembler shares the check.
+    {"brasm11 -o names an included file", "a.s11", {"-o", "b.inc", "a.s11"}, "b.inc", "", false, {}, "b.inc", "brasm11"},
+    {"brasm12 -o names an included file", "a.s12", {"-o", "b.inc", "a.s12"}, "b.inc", "", false, {}, "b.inc", "brasm12"},
+    {"brasm32 -o names an included file", "a.s68", {"-o", "b.inc", "a.s68"}, "b.inc", "", false, {}, "b.inc", "brasm32"},
 };
 
 class SourceSpared : public ::testing::TestWithParam<SparedSource> {};
@@ -244,23 +278,41 @@ TEST_P(SourceSpared, RefusedBeforeAnythingIsWritten)
 {
     const SparedSource& c = GetParam();
     Scratch s = Scratch::forCurrentTest();
-    const std::string text = " NOP\n FOO\n";
+    const std::string baseName = [&] {
+        const std::string& read = c.included.empty() ? c.source : c.included;
+        return read.substr(read.find_last_of('/') + 1);
+    }();
+    const std::string text = !c.text.empty()       ? c.text
+                             : c.included.empty() ? " NOP\n FOO\n"
+                                                  : " NOP\n USE \"" + baseName + "\"\n FOO\n";
+    const std::string includedText = " NOP\n";
     s.write(c.source, text);
+    if (!c.included.empty())
+        s.write(c.included, includedText);
+    const std::string linked = c.included.empty() ? c.source : c.included;
     if (!c.link.empty()) {
-        const int made = c.symbolic ? ::symlink(c.source.c_str(), s.path(c.link).c_str())
-                                    : ::link(s.path(c.source).c_str(), s.path(c.link).c_str());
+        const int made = c.symbolic ? ::symlink(linked.c_str(), s.path(c.link).c_str())
+                                    : ::link(s.path(linked).c_str(), s.path(c.link).c_str());
         ASSERT_EQ(made, 0);
     }
-    RunResult r = s.run("brasm09", c.args);
+    const std::set<std::string> before = s.files();
+    RunResult r = s.run(c.program, c.args);
     EXPECT_EQ(r.status, 1);
-    const std::string sourceName = c.source.substr(c.source.find_last_of('/') + 1);
-    EXPECT_EQ(r.out, "BRASM09: Output file '" + c.output + "' is the source file '" + sourceName + "', nothing written\n");
+    std::string program = c.program;
+    for (char& ch : program)
+        ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(r.out, program + ": Output file '" + c.output + "' is the " + (c.included.empty() ? "source" : "included") +
+                         " file '" + baseName + "', nothing written\n");
     EXPECT_EQ(s.read(c.source), text);
+    if (!c.included.empty()) {
+        EXPECT_EQ(s.read(c.included), includedText);
+    }
     for (const std::string& f : c.absent)
         EXPECT_FALSE(s.exists(f)) << f;
+    EXPECT_EQ(s.files(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Brasm09, SourceSpared, ::testing::ValuesIn(sparedSources), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Assemblers, SourceSpared, ::testing::ValuesIn(sparedSources), [](const auto& info) {
     std::string n = info.param.name;
     for (char& ch : n)
         if (!isalnum(static_cast<unsigned char>(ch)))

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct BadLine {
     std::string source;
     int line;
@@ -70,6 +72,10 @@ const std::vector<BadLine> badLines = {
     {"#define V 1\n#define V 2", 2, "symbol 'V' redefined at line 2"},
     {"v EQU 1\nv EQU 2", 2, "symbol 'v' previously defined at line 1"},
     {" FCB " + std::string(5000, '1'), 1, "Source line is to long"},
+    // A NUL byte would cut its line short without a word.
+    {" NOP\n\0\0 NOP"s, 2, "Illegal character"},
+    {" FCB 1\0,2"s, 1, "Illegal character"},
+    {"#if 1\0 junk\n#endif"s, 1, "Illegal character"},
     // Numbers and products that do not fit 32 bits.
     {" LDA #4294967296", 1, "Number too large"},
     {" LDX #$100000000", 1, "Number too large"},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -435,6 +436,9 @@ const Case errors[] = {
     {"odd", " dc.b 1\n dc.w 2\n", "", "Error: (F1011) Bad Alignment, can't continue"},
     {"zname", " zap d0\n", "", "Error: Illegal mnemonic"},
     {"sizeq", " move.q d0,d1\n", "", "Error: Illegal mnemonic"},
+    // The data bytes of a run are bounded at 16 MiB, checked before any is written.
+    {"bound", " ds.b $7FFFFFFF\n", "", "(2) Error: Output larger than 16 MiB"},
+    {"boundcode", " ds.b $1000000\n nop\n", "", "(3) Error: Output larger than 16 MiB"},
 };
 
 } // namespace
@@ -464,6 +468,16 @@ TEST(Cpu32Encoding, BackwardBranchOf128IsShort)
     ASSERT_EQ(a.status, 0) << a.messages;
     ASSERT_EQ(a.bytes.size(), 128u);
     EXPECT_EQ(hexText({a.bytes[126], a.bytes[127]}), "60 80");
+}
+
+// A reservation below the bound on the output keeps its zero fill.
+TEST(Cpu32Encoding, ReservationOfOneMebibyteIsFilled)
+{
+    Assembled a = assemble("mebibyte", " ds.b $100000\n nop\n");
+    ASSERT_EQ(a.status, 0) << a.messages;
+    ASSERT_EQ(a.bytes.size(), 0x100002u);
+    EXPECT_EQ(std::count(a.bytes.begin(), a.bytes.end() - 2, 0), 0x100000);
+    EXPECT_EQ(hexText({a.bytes[0x100000], a.bytes[0x100001]}), "4E 71");
 }
 
 TEST(Cpu32Messages, FaultsAreErrors)
