@@ -492,7 +492,10 @@ int openfiles(const char* source)
         Object_name = FileTitle + ".s19";
         title = FileTitle;
     }
-    if (!openOutput(objectOutput, Object_name, true))
+    // The temporary would take the place of a write-protected S-record file
+    // that could not be opened for writing: such a file stays refused.
+    const bool protectedObject = ::access(Object_name.c_str(), F_OK) == 0 && ::access(Object_name.c_str(), W_OK) != 0;
+    if (protectedObject || !openOutput(objectOutput, Object_name, true))
         vpFatal("Cannot create output fil '%s'", Object_name.c_str());
     static char objectBuffer[1 << 16];
     std::setvbuf(objectfile, objectBuffer, _IOFBF, sizeof objectBuffer);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <set>
 #include <spawn.h>
 #include <sstream>
@@ -330,6 +331,22 @@ TEST(Brasm09Driver, SameNameElsewhereIsNoClash)
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(s.read("a.s09"), clean);
     EXPECT_EQ(s.read("out/a.s09").rfind("S1", 0), 0u);
+}
+
+// A write-protected S-record file is not replaced: the run stops as when the
+// file cannot be opened for writing, and the file keeps its bytes.
+TEST(Brasm09Driver, WriteProtectedObjectFileIsKept)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    Scratch s("driver-protected");
+    s.write("a.s09", clean);
+    s.write("a.s19", "old");
+    ASSERT_EQ(::chmod((s.dir() + "/a.s19").c_str(), 0444), 0);
+    RunResult r = s.run("brasm09", {"a.s09"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Cannot create output fil 'a.s19'"), std::string::npos) << r.out;
+    EXPECT_EQ(s.read("a.s19"), "old");
 }
 
 // With both streams in one file (2>&1, as make and CI logs have them) every
