@@ -36,7 +36,6 @@ TEST_F(Server, AnswersEveryPacketOfTheTables)
         {"Hg0", ack("")},
         {"", ack("")},
         {"!", ack("OK")},
-        {"D", ack("OK")},
         {"X1000,0:", ack("")},
         // memory
         {"m1000,4", ack("12345678")},

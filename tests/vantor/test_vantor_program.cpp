@@ -64,6 +64,13 @@ TEST_F(Program, ServesOneClientAtATime)
 
     auto first = std::make_unique<RspClient>();
     ASSERT_TRUE(first->connectTo(port));
+    {
+        // Held before its first word, the client is live: a newcomer is
+        // turned away.
+        RspClient early;
+        ASSERT_TRUE(early.connectTo(port));
+        EXPECT_EQ(early.readByte(), -1);
+    }
     ASSERT_TRUE(first->sendPacket("qSupported:multiprocess+"));
     ASSERT_TRUE(first->readAck());
     EXPECT_NE(first->readReply().find("PacketSize="), std::string::npos);
@@ -78,6 +85,16 @@ TEST_F(Program, ServesOneClientAtATime)
     ASSERT_TRUE(first->sendPacket("?"));
     ASSERT_TRUE(first->readAck());
     EXPECT_EQ(first->readReply().substr(0, 1), "T");
+    {
+        // A request on its way when the newcomer arrives is served, and the
+        // client that sent it still keeps the server.
+        ASSERT_TRUE(first->sendPacket("p4"));
+        RspClient late;
+        ASSERT_TRUE(late.connectTo(port));
+        EXPECT_EQ(late.readByte(), -1);
+        ASSERT_TRUE(first->readAck());
+        EXPECT_EQ(first->readReply().size(), 4u);
+    }
 
     // Run, then drop the client: the target halts and the server listens again.
     ASSERT_TRUE(first->sendPacket("c"));
@@ -160,6 +177,64 @@ TEST_F(Program, EveryClientCloseFreesTheServerForTheNext)
             EXPECT_EQ(next.transact("?").substr(0, 1), "T");
         }
         ASSERT_TRUE(dropNoted());
+    }
+    for (const std::string& line : vantor.trace())
+        EXPECT_EQ(line.find("while busy"), std::string::npos) << line;
+    EXPECT_EQ(vantor.stop(), 0) << vantor.errors();
+}
+
+// A client that ends its conversation and connects again at once is served
+// every time: the server lets go of it as soon as it has answered a detach or
+// a kill, and a connection that arrives while the old client is still held
+// first serves what that client sent and finds its close.
+TEST_F(Program, ReconnectsAtOnceAfterDetachKillOrClose)
+{
+    VantorProcess vantor(home);
+    vantor.writeSettings(holmSettings());
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine(listening())) << vantor.errors();
+
+    struct Ending {
+        const char* name;
+        std::function<void(RspClient&)> leave;
+        bool serverLetsGo; // the server drops the client before the client closes
+    };
+    const Ending endings[] = {
+        {"detach", [](RspClient& client) { EXPECT_EQ(client.transact("D"), "OK"); }, true},
+        {"kill",
+         [](RspClient& client) {
+             ASSERT_TRUE(client.sendPacket("k"));
+             ASSERT_TRUE(client.readAck());
+             EXPECT_EQ(client.readReply(false), "EFF:Closing connection");
+         },
+         true},
+        {"detach sent, its reply not awaited", [](RspClient& client) { ASSERT_TRUE(client.sendPacket("D")); }, false},
+        {"close", [](RspClient&) {}, false},
+    };
+    auto drops = [&] {
+        int count = 0;
+        for (const std::string& line : vantor.trace())
+            count += line.find("Dropped connection") != std::string::npos;
+        return count;
+    };
+    constexpr int cycles = 50;
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        if (ending.serverLetsGo) {
+            RspClient client;
+            ASSERT_TRUE(client.connectTo(port));
+            EXPECT_EQ(client.transact("?"), "T05");
+            const int before = drops();
+            ending.leave(client);
+            EXPECT_TRUE(vantor.waitFor([&](const std::string&) { return drops() > before; }));
+            EXPECT_EQ(client.readByte(), -1); // its end of the stream
+        }
+        for (int cycle = 0; cycle < cycles; ++cycle) {
+            RspClient client;
+            ASSERT_TRUE(client.connectTo(port));
+            ASSERT_EQ(client.transact("?"), "T05") << "cycle " << cycle;
+            ending.leave(client);
+        }
     }
     for (const std::string& line : vantor.trace())
         EXPECT_EQ(line.find("while busy"), std::string::npos) << line;
