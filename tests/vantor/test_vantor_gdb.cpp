@@ -264,5 +264,40 @@ TEST(GdbMultiarchCairn, LoadsBreaksStepsAndWritesRegisters)
 }
 #endif
 
+// gdb's kill and detach end the connection, and a target remote right after
+// either is served every time.
+TEST(GdbMultiarchReconnect, TargetRemoteRightAfterKillOrDetach)
+{
+    if (!boardBuilt(vpTypeCairn))
+        GTEST_SKIP() << "CAIRN is not built yet";
+    if (!haveGdb())
+        GTEST_SKIP() << "gdb-multiarch is not installed";
+    std::string home = (fs::temp_directory_path() / ("vantor-gdb-" + std::to_string(::getpid()) + "-reconnect")).string();
+    fs::remove_all(home);
+    unsigned short port = freeLoopbackPort();
+    VantorProcess vantor(home);
+    vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=CAIRN\ngdbPort=" + std::to_string(port) +
+                         "\n");
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+
+    constexpr int cycles = 20;
+    std::string commands = "set architecture armv7e-m\nset confirm off\n";
+    for (const char* ending : {"kill", "detach"})
+        for (int cycle = 0; cycle < cycles; ++cycle)
+            commands += "target remote 127.0.0.1:" + std::to_string(port) + "\nmonitor help\n" + ending + "\n";
+    // A connection refused ends gdb's batch run, so every cycle that was
+    // served shows the monitor's answer.
+    const std::string output = runGdb(commands, home);
+    int served = 0;
+    for (size_t at = output.find("MON commands"); at != std::string::npos; at = output.find("MON commands", at + 1))
+        ++served;
+    EXPECT_EQ(served, 2 * cycles) << output;
+    for (const std::string& line : vantor.trace())
+        EXPECT_EQ(line.find("while busy"), std::string::npos) << line;
+    EXPECT_EQ(vantor.stop(), 0);
+    fs::remove_all(home);
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, GdbMultiarch, testing::ValuesIn(gdbBoards),
                          [](const testing::TestParamInfo<GdbBoard>& info) { return std::string(info.param.settings_name); });
