@@ -476,8 +476,14 @@ int32_t doGdbCommand(GdbPacket* packet)
         doBreakpoint(text, false);
         break;
     case '!':
+        reply("OK");
+        break;
     case 'D':
         reply("OK");
+        // The client leaves after this reply; the server lets go of it now,
+        // so that its next connection is not turned away as a second client.
+        if (gdbInOut)
+            gdbInOut->hangUp();
         break;
     case 'v':
         doVPacket(packet);

@@ -59,8 +59,9 @@ public:
     // The settings were accepted: re-create the listening server with the
     // current port (ask before dropping a connected client).
     virtual void changeServerSettings() {}
-    // The core wants the client dropped (a fatal log message, or a loss
-    // that arrived while a step or slice was executing): drop it as the
-    // Close Connection command does, without asking.
+    // The core wants the client dropped (a kill or a detach ended the
+    // conversation, a fatal log message, or a loss that arrived while a step
+    // or slice was executing): drop it as the Close Connection command does,
+    // without asking.
     virtual void dropConnection() {}
 };

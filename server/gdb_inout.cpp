@@ -38,6 +38,8 @@ void GdbInOut::finish()
     isOpen = false;
 }
 
+void GdbInOut::hangUp() { isOpen = false; }
+
 GdbPacket* GdbInOut::getGdbPacket()
 {
     for (;;) {

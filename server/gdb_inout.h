@@ -42,6 +42,9 @@ public:
     // Ends the conversation: the closing reply once, then the connection is
     // no longer used.
     virtual void finish();
+    // Ends the conversation after a reply that was its last word (the
+    // detach's OK): no closing reply follows, not even from a later finish.
+    void hangUp();
     // The next complete packet (or the break token) or null when the bytes
     // read so far hold none. In ack mode the packet's '+' is queued and goes
     // out in one write with the next reply (or with flushAck).

@@ -118,6 +118,7 @@ void gdbServerInput(GdbInOut* connection)
         host->appendLog("BDM Open OK\n");
     }
     bool fatal = false;
+    bool ended = false; // a kill or a detach ended the conversation
     for (;;) {
         if (!connection->open()) {
             host->appendLog("Connection lost\n");
@@ -134,12 +135,18 @@ void gdbServerInput(GdbInOut* connection)
             fatal = true;
             break;
         }
+        if (!connection->open()) {
+            ended = true;
+            break;
+        }
     }
-    if (!fatal && !dropRequested)
+    if (!fatal && !ended && !dropRequested)
         pollTarget();
     connection->flushAck();
     inInput = false;
-    if (fatal) {
+    if (fatal || ended) {
+        // The connection goes at once: a client that connects again right
+        // after its kill or detach finds the server free.
         inputPending = false;
         host->dropConnection();
         return;

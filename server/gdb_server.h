@@ -21,8 +21,9 @@ void gdbServerClientAccepted();
 
 // Bytes arrived on the client's connection: executes every whole packet that
 // has arrived, in order, then polls the target. Input that arrives while a
-// step or a run slice executes is kept and executed after it. When a fatal
-// log message asked for it, the core calls the host's dropConnection.
+// step or a run slice executes is kept and executed after it. When a kill
+// or a detach has ended the conversation, or a fatal log message asked for
+// it, the core calls the host's dropConnection at the end of the batch.
 void gdbServerInput(GdbInOut* connection);
 
 // The host drops the connection (client gone, user command, settings

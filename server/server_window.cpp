@@ -40,6 +40,23 @@ GdbServerWindow* meServerWindow;
 const char* const loopbackAddress = "127.0.0.1";
 const char* const loopbackName = "localhost";
 
+// What a client socket holds, seen without taking a byte.
+enum class PeerInput { none, bytes, ended };
+
+PeerInput peekPeer(int socket)
+{
+    char byte;
+    ssize_t count;
+    do {
+        count = ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    } while (count < 0 && errno == EINTR);
+    if (count > 0)
+        return PeerInput::bytes;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return PeerInput::none;
+    return PeerInput::ended; // the end of the stream, or the connection failed
+}
+
 } // namespace
 
 VudazCyclecounter* Cyclecounter;
@@ -304,6 +321,10 @@ void GdbServerWindow::OnServerEvent()
                                  &peerLength, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (socket < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED))
         return; // the client gave up before it was taken
+    if (clientSocket >= 0 && heldClientHasLeft()) {
+        serverState = 1;
+        dropConnection();
+    }
     if (clientSocket >= 0) {
         appendLog(_("Client connection while busy - rejected\n"));
         if (socket >= 0)
@@ -375,6 +396,16 @@ void GdbServerWindow::OnSocketEvent()
         dropConnection();
     }
     UpdateStatusBar();
+}
+
+bool GdbServerWindow::heldClientHasLeft()
+{
+    // A client that closed and connected again at once: its new connection
+    // can be reported before the close of the old one. What it sent before
+    // closing is served first (it may be the kill or detach that ends it).
+    if (!gdbServerBusy() && peekPeer(clientSocket) == PeerInput::bytes)
+        OnSocketEvent();
+    return clientSocket < 0 || peekPeer(clientSocket) == PeerInput::ended;
 }
 
 void GdbServerWindow::watchClient()

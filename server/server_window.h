@@ -129,6 +129,10 @@ private:
     // Puts the watch of the client's socket back after the core has taken
     // input that arrived while it was busy.
     void watchClient();
+    // A connection arrived while a client is held: serves what the held
+    // client has sent, then tells whether it has closed its end (or was
+    // dropped meanwhile), so that it need not keep the newcomer out.
+    bool heldClientHasLeft();
 
     std::unique_ptr<GdbServerHost> host;
     // Both sockets are watched on the GUI loop directly and the watches stay

@@ -124,7 +124,7 @@ const Opcode16 thumb_opcodes[] = {
 const Opcode32 thumb32_opcodes[] = {
     // ARMv8 additions.
     {V8, 0xF3AF8005, 0xFFFFFFFF, "sevl%c.w"},
-    {V8, 0xF78F8000, 0xFFFCFFFC, "dcps%0-1d"},
+    {V8, 0xF78F8000, 0xFFFFFFFC, "dcps%0-1d"},
     {V8, 0xE8C00F8F, 0xFFF00FFF, "stlb%c\t%12-15r, [%16-19R]"},
     {V8, 0xE8C00F9F, 0xFFF00FFF, "stlh%c\t%12-15r, [%16-19R]"},
     {V8, 0xE8C00FAF, 0xFFF00FFF, "stl%c\t%12-15r, [%16-19R]"},

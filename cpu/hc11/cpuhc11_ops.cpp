@@ -777,7 +777,8 @@ template <bool X> HC11_INLINE void page1(CpuHC11& c, uint8_t opcode)
     case 0x3B:
         text<X>("RTI");
         if constexpr (X) {
-            c.CC = pop8(c);
+            // The pulled CC can clear X but not set it.
+            c.CC = static_cast<uint8_t>(pop8(c) & (c.CC | ~ccX));
             c.B = pop8(c);
             c.A = pop8(c);
             c.X = pop16(c);

@@ -604,7 +604,8 @@ template <bool X> void rti(CpuHcs12& c, uint8_t)
     text<X>("RTI");
     c.inst_cycles += 7;
     if constexpr (X) {
-        c.ccr = pull8(c);
+        // The pulled CCR can clear X but not set it.
+        c.ccr = static_cast<uint8_t>(pull8(c) & (c.ccr | ~ccX));
         c.b = pull8(c);
         c.a = pull8(c);
         c.x = pull16(c);

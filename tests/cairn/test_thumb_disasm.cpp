@@ -117,6 +117,8 @@ TEST(ThumbDisasm, RepresentativeTexts)
         {0x08000000, 0xEEF1FA10, "VMRS    APSR_nzcv,FPSCR"},
         {0x08000000, 0xED900A01, "VLDR    S0,[R0,#4]"},
         {0x08000000, 0xFA80F010, "qadd8   R0, R0, R0"},
+        {0x08000000, 0xF78F8001, "dcps1"},
+        {0x08000000, 0xF78F8003, "dcps3"},
         {0x08000000, 0xFFFFFFFF, "                ; <UNDEFINED> instruction: 0xffffffff"},
     };
     for (const Case& c : cases) {

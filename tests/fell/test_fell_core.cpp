@@ -224,7 +224,11 @@ const StepCase stepCases[] = {
     {"STOP with S set", "SP=3C80 CC=D0", {0x18, 0x3E}, "PC=2002 SP=3C80"},
     {"STOP with S clear", "SP=3C80 CC=50", {0x18, 0x3E}, "PC=2002 SP=3C77 W3C7E=2002"},
     {"RTI", "SP=3C77 M3C77=C5 M3C78=02 M3C79=01 W3C7A=3344 W3C7C=5566 W3C7E=2001", {0x0B},
-     "CC=C5 B=2 A=1 X=3344 Y=5566 PC=2001 SP=3C80"},
+     "CC=85 B=2 A=1 X=3344 Y=5566 PC=2001 SP=3C80"},
+    {"RTI cannot set X", "SP=2FF7 CC=00 M2FF7=FF M2FF8=22 M2FF9=11 W2FFA=3344 W2FFC=5566 W2FFE=2001", {0x0B},
+     "CC=BF B=22 A=11 X=3344 Y=5566 PC=2001 SP=3000"},
+    {"RTI keeps X pulled set", "SP=3C77 CC=40 M3C77=FF", {0x0B}, "CC=FF"},
+    {"RTI clears X pulled clear", "SP=3C77 CC=FF M3C77=00", {0x0B}, "CC=00"},
     {"CALL", "SP=3C80", {0x4A, 0x80, 0x00, 0x35}, "PC=8000 SP=3C7D M3C7D=30 W3C7E=2004"},
     {"RTC", "SP=3C7D M3C7D=30 W3C7E=2004", {0x0A}, "PC=2004 SP=3C80"},
     // Transfers.

@@ -232,15 +232,34 @@ TEST_F(RunControl, VContDoesWhatItsReplyClaims)
     EXPECT_EQ(send("vCont;x"), ack(""));
 }
 
-TEST_F(RunControl, KillClosesTheConversation)
+// A kill or a detach is the client's last word: the connection is dropped as
+// soon as it is answered, and a packet behind it in the same input is not
+// executed. The closing reply follows only the kill, once.
+TEST_F(RunControl, KillAndDetachEndTheConversation)
 {
-    EXPECT_EQ(send("k"), "+" + frame("EFF:Closing connection"));
-    EXPECT_NE(newLog().find("Kill command received\n"), std::string::npos);
-    EXPECT_EQ(send("?"), "");
-    EXPECT_NE(newLog().find("Connection lost\n"), std::string::npos);
-    ASSERT_TRUE(gdbServerDropConnection(conn.get()));
-    host.connection = nullptr;
-    EXPECT_EQ(conn->take(), ""); // the closing reply went out once
+    struct Ending {
+        const char* packet;
+        std::string wire;
+        const char* log;
+    };
+    const Ending endings[] = {
+        {"k", "+" + frame("EFF:Closing connection"), "Kill command received\n"},
+        {"D", ack("OK"), ""},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.packet);
+        if (!host.connection) {
+            connect();
+            ASSERT_EQ(send("?"), ack("T05"));
+        }
+        newLog();
+        const int drops = host.drops;
+        EXPECT_EQ(sendRaw(frame(ending.packet) + frame("?")), ending.wire);
+        EXPECT_EQ(host.drops, drops + 1);
+        EXPECT_EQ(host.connection, nullptr);
+        EXPECT_NE(newLog().find(ending.log), std::string::npos);
+        EXPECT_EQ(conn->take(), "");
+    }
 }
 
 TEST_F(RunControl, NoAckModeAfterItsOK)

@@ -3,12 +3,13 @@
 // control on a hand-driven clock, and the log sink.
 #include "server_fixture.h"
 
+#include "described_registers.h"
+
 #include "vp_breakpoints.h"
 
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <regex>
 
 namespace {
 
@@ -36,7 +37,6 @@ TEST_F(Server, AnswersEveryPacketOfTheTables)
         {"Hg0", ack("")},
         {"", ack("")},
         {"!", ack("OK")},
-        {"D", ack("OK")},
         {"X1000,0:", ack("")},
         // memory
         {"m1000,4", ack("12345678")},
@@ -241,37 +241,6 @@ TEST_F(Server, ShortRegisterWriteKeepsTheCompleteFields)
     EXPECT_EQ(cpu()->regs[6], 0x11u);
     EXPECT_EQ(send("G12x4"), ack("E 99"));
     EXPECT_EQ(cpu()->regs[0], 0xaaaau);
-}
-
-// The registers of a description as a client numbers them: a register
-// without a regnum attribute takes the number after the previous one.
-struct DescribedRegister {
-    std::string name;
-    int regnum;
-    std::map<std::string, std::string> attributes; // all but name and regnum
-};
-
-std::vector<DescribedRegister> describedRegisters(const std::string& document)
-{
-    std::vector<DescribedRegister> registers;
-    const std::regex reg("<reg ([^>]*)/>");
-    const std::regex attribute("([a-z]+)=\"([^\"]*)\"");
-    int next = 0;
-    for (auto it = std::sregex_iterator(document.begin(), document.end(), reg); it != std::sregex_iterator(); ++it) {
-        DescribedRegister r{"", next, {}};
-        const std::string text = (*it)[1];
-        for (auto a = std::sregex_iterator(text.begin(), text.end(), attribute); a != std::sregex_iterator(); ++a) {
-            if ((*a)[1] == "name")
-                r.name = (*a)[2];
-            else if ((*a)[1] == "regnum")
-                r.regnum = std::stoi((*a)[2]);
-            else
-                r.attributes[(*a)[1]] = (*a)[2];
-        }
-        next = r.regnum + 1;
-        registers.push_back(r);
-    }
-    return registers;
 }
 
 // Each description must list exactly the block: regnum = block position,

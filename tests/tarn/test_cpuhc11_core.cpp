@@ -298,6 +298,11 @@ TEST_F(Core, InstructionResults)
          "PC=2001 SP=3FF6 CC=C0 M3FFF=01 M3FFE=20 M3FF9=AA M3FF8=BB M3FF7=C0"},
         {"RTI", 0x2000, {0x3B}, "SP=3FF6 M3FF7=05 M3FF8=BB M3FF9=AA M3FFA=22 M3FFB=23 M3FFC=11 M3FFD=12 M3FFE=30 M3FFF=40",
          "CC=05 B=BB A=AA X=2223 Y=1112 PC=3040 SP=3FFF"},
+        {"RTI cannot set X", 0x2000, {0x3B},
+         "SP=3F00 CC=00 M3F01=FF M3F02=11 M3F03=22 M3F04=33 M3F05=44 M3F06=55 M3F07=66 M3F08=77 M3F09=88",
+         "CC=BF B=11 A=22 X=3344 Y=5566 PC=7788 SP=3F09"},
+        {"RTI keeps X pulled set", 0x2000, {0x3B}, "SP=3F00 CC=40 M3F01=FF", "CC=FF"},
+        {"RTI clears X pulled clear", 0x2000, {0x3B}, "SP=3F00 CC=FF M3F01=00", "CC=00"},
     };
     for (const StepCase& c : cases) {
         const vpCpuHeader header = cpu->hdr;

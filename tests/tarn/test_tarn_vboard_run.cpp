@@ -17,9 +17,9 @@ TEST(VboardRunTarn, StepsAndDumps)
         std::vector<std::string> args;
         std::string out;
     } cases[] = {
-        {{"TARN", program}, "X=0000 D=0000 Y=0000 SP=3FFF PC=2000 CC=50\n2000  LDAA  #$58\nsteps 0\n"},
-        {{"tarn", program, "-n", "2"}, "X=0000 D=BF00 Y=0000 SP=3FFF PC=2004 CC=5A\n2004  DAA\nsteps 2\n"},
-        {{"TARN", program, "-u", "0x2008", "-n", "100"}, "X=0000 D=2500 Y=0000 SP=3FFF PC=2008 CC=51\n2008  LDAA  #$00\nsteps 4\n"},
+        {{"TARN", program}, "X=0000 D=0000 Y=0000 SP=3FFF PC=2000 CC=0050\n2000  LDAA  #$58\nsteps 0\n"},
+        {{"tarn", program, "-n", "2"}, "X=0000 D=BF00 Y=0000 SP=3FFF PC=2004 CC=005A\n2004  DAA\nsteps 2\n"},
+        {{"TARN", program, "-u", "0x2008", "-n", "100"}, "X=0000 D=2500 Y=0000 SP=3FFF PC=2008 CC=0051\n2008  LDAA  #$00\nsteps 4\n"},
     };
     const std::string out = ::testing::TempDir() + "vboard_run_tarn_" + std::to_string(getpid()) + ".txt";
     for (const auto& c : cases) {

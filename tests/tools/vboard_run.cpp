@@ -9,6 +9,9 @@
 // Exit status: 0 done, 1 bad arguments or load failure, 2 the count ran out
 // before the address was reached.
 #include "board_table.h"
+#include "described_registers.h"
+#include "gdb_registers.h"
+#include "gdb_target_xml.h"
 #include "vp_host.h"
 #include "vplatform.h"
 
@@ -16,38 +19,33 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace {
 
-struct RegisterName {
-    const char* name;
-    uint32_t number;
-    int digits;
-};
-
-struct BoardRegisters {
-    vpPlatformType type;
-    const RegisterName* names;
-    int count;
-};
-
-const RegisterName holmRegisters[] = {
-    {"X", 0, 4}, {"Y", 1, 4}, {"U", 2, 4}, {"S", 3, 4}, {"PC", 4, 4}, {"D", 5, 4}, {"CC", 6, 2}, {"DP", 7, 2},
-};
-
-const RegisterName tarnRegisters[] = {
-    {"X", 0, 4}, {"D", 1, 4}, {"Y", 2, 4}, {"SP", 3, 4}, {"PC", 4, 4}, {"CC", 7, 2},
-};
-
-const RegisterName fellRegisters[] = {
-    {"X", 0, 4}, {"Y", 1, 4}, {"SP", 2, 4}, {"PC", 3, 4}, {"D", 4, 4}, {"CCR", 5, 2},
-};
-
-const BoardRegisters boardRegisters[] = {
-    {vpTypeHolm, holmRegisters, static_cast<int>(sizeof holmRegisters / sizeof holmRegisters[0])},
-    {vpTypeTarn, tarnRegisters, static_cast<int>(sizeof tarnRegisters / sizeof tarnRegisters[0])},
-    {vpTypeFell, fellRegisters, static_cast<int>(sizeof fellRegisters / sizeof fellRegisters[0])},
-};
+// Prints the board's registers as its GDB register map orders and names them
+// (each board register once: Tarn's map repeats D), one line.
+void printRegisters(vPlatform* record)
+{
+    const GdbRegisterLayout* layout = gdbRegisterLayout(record->platform_type);
+    const char* description = gdbRegisterDescription(record->platform_type);
+    if (!layout || !description || !record->regread)
+        return;
+    std::set<int32_t> printed;
+    const char* separator = "";
+    for (const DescribedRegister& r : describedRegisters(description)) {
+        if (r.regnum < 0 || r.regnum >= layout->entries)
+            continue;
+        const int32_t number = layout->map[r.regnum];
+        if (number < 0 || !printed.insert(number).second)
+            continue;
+        uint64_t value = 0;
+        record->regread(record, static_cast<uint32_t>(number), &value);
+        std::printf("%s%s=%0*" PRIX64, separator, r.name.c_str(), 2 * layout->width, value);
+        separator = " ";
+    }
+    std::printf("\n");
+}
 
 bool parseNumber(const char* text, uint64_t* value)
 {
@@ -123,16 +121,7 @@ int main(int argc, char** argv)
         }
     }
 
-    for (const BoardRegisters& board : boardRegisters) {
-        if (board.type != record->platform_type)
-            continue;
-        for (int i = 0; i < board.count; ++i) {
-            uint64_t value = 0;
-            record->regread(record, board.names[i].number, &value);
-            std::printf("%s%s=%0*" PRIX64, i ? " " : "", board.names[i].name, board.names[i].digits, value);
-        }
-        std::printf("\n");
-    }
+    printRegisters(record);
     const uint64_t pc = readPC();
     char text[256] = "";
     if (record->Decode)

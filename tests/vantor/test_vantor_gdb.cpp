@@ -135,6 +135,23 @@ std::string runGdb(const std::string& commands, const std::string& dir)
 
 bool haveGdb() { return runTool({"gdb-multiarch", "--version"}, "/dev/null", "/dev/null") == 0; }
 
+// An empty home folder of this test process for one simulator run.
+std::string freshHome(const std::string& name)
+{
+    const std::string home = (fs::temp_directory_path() / ("vantor-gdb-" + std::to_string(::getpid()) + "-" + name)).string();
+    fs::remove_all(home);
+    return home;
+}
+
+// Starts the simulator on the board (its settings name) and waits until it
+// listens on the port.
+bool startListening(VantorProcess& vantor, const std::string& board, unsigned short port)
+{
+    vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=" + board + "\ngdbPort=" +
+                         std::to_string(port) + "\n");
+    return vantor.start() && vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|");
+}
+
 class GdbMultiarch : public testing::TestWithParam<GdbBoard> {};
 
 } // namespace
@@ -147,15 +164,10 @@ TEST_P(GdbMultiarch, ConnectsReadsStepsAndDetaches)
     if (!haveGdb())
         GTEST_SKIP() << "gdb-multiarch is not installed";
 
-    std::string home = (fs::temp_directory_path() / ("vantor-gdb-" + std::to_string(::getpid()) + "-" +
-                                                      board.settings_name)).string();
-    fs::remove_all(home);
+    std::string home = freshHome(board.settings_name);
     unsigned short port = freeLoopbackPort();
     VantorProcess vantor(home);
-    vantor.writeSettings(std::string("[Configuration]\nSettings=Vantor\nSelectedPlatform=") + board.settings_name +
-                         "\ngdbPort=" + std::to_string(port) + "\n");
-    ASSERT_TRUE(vantor.start());
-    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+    ASSERT_TRUE(startListening(vantor, board.settings_name, port)) << vantor.errors();
 
     if (board.cpu_option) {
         if (!haveTool("m68k-linux-gnu-as") || !haveTool("m68k-linux-gnu-ld"))
@@ -227,14 +239,10 @@ TEST(GdbMultiarchCairn, LoadsBreaksStepsAndWritesRegisters)
     const std::string program = std::string(CAIRN_PROGRAMS_DIR) + "/systick.elf";
     ASSERT_TRUE(fs::exists(program)) << program;
 
-    std::string home = (fs::temp_directory_path() / ("vantor-gdb-" + std::to_string(::getpid()) + "-cairn-program")).string();
-    fs::remove_all(home);
+    std::string home = freshHome("cairn-program");
     unsigned short port = freeLoopbackPort();
     VantorProcess vantor(home);
-    vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=CAIRN\ngdbPort=" + std::to_string(port) +
-                         "\n");
-    ASSERT_TRUE(vantor.start());
-    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+    ASSERT_TRUE(startListening(vantor, "CAIRN", port)) << vantor.errors();
 
     const std::string output = runGdb("set architecture armv7e-m\n"
                                       "file " + program + "\n"
@@ -263,6 +271,37 @@ TEST(GdbMultiarchCairn, LoadsBreaksStepsAndWritesRegisters)
     fs::remove_all(home);
 }
 #endif
+
+// gdb's kill and detach end the connection, and a target remote right after
+// either is served every time.
+TEST(GdbMultiarchReconnect, TargetRemoteRightAfterKillOrDetach)
+{
+    if (!boardBuilt(vpTypeCairn))
+        GTEST_SKIP() << "CAIRN is not built yet";
+    if (!haveGdb())
+        GTEST_SKIP() << "gdb-multiarch is not installed";
+    std::string home = freshHome("reconnect");
+    unsigned short port = freeLoopbackPort();
+    VantorProcess vantor(home);
+    ASSERT_TRUE(startListening(vantor, "CAIRN", port)) << vantor.errors();
+
+    constexpr int cycles = 20;
+    std::string commands = "set architecture armv7e-m\nset confirm off\n";
+    for (const char* ending : {"kill", "detach"})
+        for (int cycle = 0; cycle < cycles; ++cycle)
+            commands += "target remote 127.0.0.1:" + std::to_string(port) + "\nmonitor help\n" + ending + "\n";
+    // A connection refused ends gdb's batch run, so every cycle that was
+    // served shows the monitor's answer.
+    const std::string output = runGdb(commands, home);
+    int served = 0;
+    for (size_t at = output.find("MON commands"); at != std::string::npos; at = output.find("MON commands", at + 1))
+        ++served;
+    EXPECT_EQ(served, 2 * cycles) << output;
+    for (const std::string& line : vantor.trace())
+        EXPECT_EQ(line.find("while busy"), std::string::npos) << line;
+    EXPECT_EQ(vantor.stop(), 0);
+    fs::remove_all(home);
+}
 
 INSTANTIATE_TEST_SUITE_P(Boards, GdbMultiarch, testing::ValuesIn(gdbBoards),
                          [](const testing::TestParamInfo<GdbBoard>& info) { return std::string(info.param.settings_name); });

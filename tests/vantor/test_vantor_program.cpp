@@ -64,6 +64,13 @@ TEST_F(Program, ServesOneClientAtATime)
 
     auto first = std::make_unique<RspClient>();
     ASSERT_TRUE(first->connectTo(port));
+    {
+        // Held before its first word, the client is live: a newcomer is
+        // turned away.
+        RspClient early;
+        ASSERT_TRUE(early.connectTo(port));
+        EXPECT_EQ(early.readByte(), -1);
+    }
     ASSERT_TRUE(first->sendPacket("qSupported:multiprocess+"));
     ASSERT_TRUE(first->readAck());
     EXPECT_NE(first->readReply().find("PacketSize="), std::string::npos);
@@ -78,6 +85,16 @@ TEST_F(Program, ServesOneClientAtATime)
     ASSERT_TRUE(first->sendPacket("?"));
     ASSERT_TRUE(first->readAck());
     EXPECT_EQ(first->readReply().substr(0, 1), "T");
+    {
+        // A request on its way when the newcomer arrives is served, and the
+        // client that sent it still keeps the server.
+        ASSERT_TRUE(first->sendPacket("p4"));
+        RspClient late;
+        ASSERT_TRUE(late.connectTo(port));
+        EXPECT_EQ(late.readByte(), -1);
+        ASSERT_TRUE(first->readAck());
+        EXPECT_EQ(first->readReply().size(), 4u);
+    }
 
     // Run, then drop the client: the target halts and the server listens again.
     ASSERT_TRUE(first->sendPacket("c"));
@@ -108,9 +125,12 @@ TEST_F(Program, ServesOneClientAtATime)
     EXPECT_EQ(vantor.stop(), 0) << vantor.errors();
 }
 
-// However a client leaves (after a kill and its last '+', in the middle of a
-// packet, or without a word), the program notices the close, drops the
-// connection and serves the next client; nobody is turned away as busy.
+// However a client leaves (after a kill or a detach, in the middle of a
+// packet, or without a word), the program notices, drops the connection and
+// serves the next client, also one that connects again at once; nobody is
+// turned away as busy. Having answered a kill or a detach, the server lets go
+// of the client itself; a connection that arrives while the old client is
+// still held first serves what that client sent and finds its close.
 TEST_F(Program, EveryClientCloseFreesTheServerForTheNext)
 {
     VantorProcess vantor(home);
@@ -121,6 +141,7 @@ TEST_F(Program, EveryClientCloseFreesTheServerForTheNext)
     struct Leaving {
         const char* name;
         std::function<void(RspClient&)> talk;
+        bool serverLetsGo; // the server drops the client before the client closes
     };
     const Leaving ways[] = {
         {"kill, its reply acknowledged, close",
@@ -128,17 +149,21 @@ TEST_F(Program, EveryClientCloseFreesTheServerForTheNext)
              ASSERT_TRUE(client.sendPacket("k"));
              ASSERT_TRUE(client.readAck());
              EXPECT_EQ(client.readReply(), "EFF:Closing connection"); // readReply sends the '+'
-         }},
+         },
+         true},
+        {"detach, its reply acknowledged, close", [](RspClient& client) { EXPECT_EQ(client.transact("D"), "OK"); },
+         true},
+        {"detach sent, its reply not awaited, close", [](RspClient& client) { ASSERT_TRUE(client.sendPacket("D")); },
+         false},
         {"a request answered, then half a packet, close",
          [](RspClient& client) {
              EXPECT_EQ(client.transact("?").substr(0, 1), "T");
              ASSERT_TRUE(client.sendRaw("$m100"));
-         }},
-        {"close without a word", [](RspClient&) {}},
+         },
+         false},
+        {"close without a word", [](RspClient&) {}, false},
     };
-    int dropped = 0;
-    auto dropNoted = [&] {
-        ++dropped;
+    auto dropsReach = [&](int dropped) {
         return vantor.waitFor([&](const std::string&) {
             int drops = 0;
             for (const std::string& line : vantor.trace())
@@ -146,20 +171,35 @@ TEST_F(Program, EveryClientCloseFreesTheServerForTheNext)
             return drops == dropped;
         });
     };
+    constexpr int cycles = 50;
+    int dropped = 0;
     for (const Leaving& way : ways) {
         SCOPED_TRACE(way.name);
         {
             RspClient client;
             ASSERT_TRUE(client.connectTo(port));
             way.talk(client);
+            if (way.serverLetsGo) {
+                ASSERT_TRUE(dropsReach(dropped + 1)); // while the client still holds its end
+                EXPECT_EQ(client.readByte(), -1);
+            }
         }
-        ASSERT_TRUE(dropNoted());
+        ASSERT_TRUE(dropsReach(++dropped));
         {
             RspClient next;
             ASSERT_TRUE(next.connectTo(port));
             EXPECT_EQ(next.transact("?").substr(0, 1), "T");
         }
-        ASSERT_TRUE(dropNoted());
+        ASSERT_TRUE(dropsReach(++dropped));
+        // The same, connecting again at once, many times over.
+        for (int cycle = 0; cycle < cycles; ++cycle) {
+            RspClient client;
+            ASSERT_TRUE(client.connectTo(port));
+            ASSERT_EQ(client.transact("?"), "T05") << "cycle " << cycle;
+            way.talk(client);
+        }
+        dropped += cycles;
+        ASSERT_TRUE(dropsReach(dropped));
     }
     for (const std::string& line : vantor.trace())
         EXPECT_EQ(line.find("while busy"), std::string::npos) << line;
