@@ -625,3 +625,49 @@ TEST_F(Orvel8Build, BuildSavesOnlyChangedEditorsOfTheFile)
     frame->AssembleNamedFile(wxString::FromUTF8(source.string()));
     EXPECT_EQ(fs::last_write_time(source), built);
 }
+
+TEST_F(Orvel8Build, BuildWritesNoOtherFilesEditor)
+{
+    // The file is double-clicked in the navigator while both files are open
+    // and only the other one has unsaved text. Names that differ only in
+    // letter case are two files.
+    struct Row {
+        int32_t type;
+        const char* built;
+        const char* builtText;
+        const char* other;
+        const char* otherText;
+    } rows[] = {
+        {vpTypeTarn, "a.s11", " nop\n* lower file\n", "A.s11", " nop\n* UPPER file\n"},
+        {vpTypeTarn, "A.s11", " nop\n* UPPER file\n", "a.s11", " nop\n* lower file\n"},
+        {vpTypeHolm, "prog.s09", " ORG $1000\n", "PROG.S09", " ORG $2000\n"},
+    };
+    start();
+    frameLinkHooks().openNamedFile = nullptr; // the editor's own open
+    int folder = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.built);
+        const fs::path here = work / ("case" + std::to_string(folder++));
+        fs::create_directories(here);
+        fs::current_path(here);
+        vpSelectPlatformByType(row.type)->opt_usegas = 0;
+        std::ofstream(here / row.built) << row.builtText;
+        std::ofstream(here / row.other) << row.otherText;
+        frame->OpenNamedFile(wxString::FromUTF8((here / row.built).string()));
+        frame->OpenNamedFile(wxString::FromUTF8((here / row.other).string()));
+        wxStyledTextCtrl* otherEdit = frame->GetEditFromTab();
+        ASSERT_NE(otherEdit, nullptr);
+        otherEdit->AppendText("* typed, not saved\n");
+        frame->m_fileTree->UpdateFileList();
+        const wxTreeItemId item = fileItem(row.built);
+        ASSERT_TRUE(item.IsOk());
+        frame->m_fileTree->ActivateItem(item);
+        EXPECT_TRUE(frame->m_messages->GetValue().Contains("No errors")) << frame->m_messages->GetValue();
+        EXPECT_EQ(readText(here / row.built), row.builtText);
+        EXPECT_EQ(readText(here / row.other), row.otherText);
+        EXPECT_TRUE(otherEdit->IsModified());
+        wxCommandEvent closeAll(wxEVT_MENU, wxID_CLOSE_ALL);
+        ideDialogs().ask = [](const wxString&, const wxString&) { return false; };
+        frame->GetEventHandler()->ProcessEvent(closeAll);
+    }
+}

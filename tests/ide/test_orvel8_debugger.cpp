@@ -277,18 +277,22 @@ TEST_F(Orvel8Debugger, HolmSessionStepsRunsAndEditsTheTarget)
     EXPECT_EQ(dasm->GetRowLabelValue(0), "1200");
     EXPECT_EQ(watch()->dasmRequests, requests + 16);
 
-    // Loading the same file in other letter case does nothing; another file
-    // replaces the program and restarts it.
-    frame->DebugLoad(program.Upper());
-    EXPECT_EQ(frame->m_programFile->GetFullName(), "prog.s19");
+    // Another file, also one whose name differs only in letter case,
+    // replaces the program and restarts it; the same file again does nothing.
     std::string second = holmProgram;
     second.replace(second.find("$1000"), 5, "$1100");
-    const wxString other = assemble(second.c_str(), "other");
+    const wxString other = assemble(second.c_str(), "PROG");
     frame->DebugLoad(other);
-    EXPECT_EQ(frame->m_programFile->GetFullName(), "other.s19");
+    EXPECT_EQ(frame->m_programFile->GetFullName(), "PROG.s19");
     EXPECT_EQ(reg(0), "1100");
     EXPECT_EQ(dasm->GetRowLabelValue(0), "1100");
+    menu(ID_DEBUG_STEP);
+    EXPECT_EQ(reg(0), "1102");
+    frame->DebugLoad(other);
+    EXPECT_EQ(reg(0), "1102");
     frame->DebugLoad(program);
+    EXPECT_EQ(frame->m_programFile->GetFullName(), "prog.s19");
+    EXPECT_EQ(reg(0), "1000");
 
     // Closing ends the session and keeps the program file.
     frame->DebugClose();
