@@ -108,6 +108,11 @@ wxString orvel8ConfigPath() { return configPath; }
 
 void OpenConfig()
 {
+    // The debugger connects to the port it is given; a run without a
+    // settings folder still has the default one.
+    Orvel8Frame* frame = GetFrame();
+    if (frame)
+        frame->m_gdbPort = defaultPort;
     wxStandardPaths& paths = wxStandardPaths::Get();
     paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
     const wxString folder = paths.GetUserConfigDir() + wxFileName::GetPathSeparator() + "Vexa";
@@ -123,10 +128,7 @@ void OpenConfig()
     config->SetExpandEnvVars(false);
     wxConfigBase::Set(config);
 
-    Orvel8Frame* frame = GetFrame();
     vpSelectPlatformByType(vpTypeCairn);
-    if (frame)
-        frame->m_gdbPort = defaultPort;
 
     if (config->HasGroup("/Configuration/Settings") || config->HasEntry("/Configuration/Settings")) {
         ConfigToCore();
@@ -171,9 +173,12 @@ void ConfigToCore()
         if (frame)
             frame->DoUpdateNavigator();
     }
+    // A stored port that names none (0, 65536) reads as the default.
     long port;
-    if (config->Read("/Configuration/gdbPort", &port) && frame)
-        frame->m_gdbPort = static_cast<uint16_t>(port);
+    if (config->Read("/Configuration/gdbPort", &port) && frame) {
+        const auto stored = static_cast<uint16_t>(port);
+        frame->m_gdbPort = stored ? stored : defaultPort;
+    }
     for (int slot = 0; slot < vpRegistrySlots; ++slot)
         if (platforms[slot])
             readBoard(config, platforms[slot]);

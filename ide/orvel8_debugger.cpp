@@ -124,7 +124,7 @@ RunControl runControl(runHost);
 // session (after the request that noticed it has returned).
 void connectClientToFrame(Orvel8Frame* frame)
 {
-    gdbClientPort = frame->m_gdbPort ? frame->m_gdbPort : 1234;
+    gdbClientPort = frame->m_gdbPort;
     gdbSetStatusHandler([](const char* text) {
         if (Orvel8Frame* f = GetFrame())
             f->SetStatusText(wxString::FromUTF8(text), 0);

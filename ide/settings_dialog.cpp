@@ -5,6 +5,7 @@
 #include "ide_dialogs.h"
 #include "options.h"
 #include "orvel8_frame.h"
+#include "settings_port_field.h"
 #include "vp_boardnames.h"
 #include "vplatform.h"
 
@@ -57,7 +58,7 @@ OptionsDialog::OptionsDialog(wxWindow* parent, wxWindowID id, const wxString& ti
                                  wxCB_READONLY);
     new wxStaticText(targetPage, wxID_ANY, "Port number", wxPoint(5, 50));
     portNumberText = new wxTextCtrl(targetPage, wxID_ANY, wxEmptyString, wxPoint(90, 50), wxSize(60, 25));
-    portNumberText->SetMaxLength(4);
+    limitTypedPortLength(portNumberText);
     auto* descriptionBox = new wxStaticBox(targetPage, wxID_ANY, "Description", wxPoint(250, 10), wxSize(270, 80));
     descriptionText = new wxStaticText(descriptionBox, wxID_ANY, wxEmptyString, wxPoint(5, 20));
     computerBanner = new wxBannerWindow(targetPage, wxID_ANY, wxLEFT, wxPoint(50, 100), wxSize(400, 200));
@@ -203,11 +204,17 @@ bool OptionsDialog::CollectOptions(tag_vPlatform* board)
     return true;
 }
 
-uint16_t OptionsDialog::portFromField() const
+void OptionsDialog::takePort()
 {
-    const wxString line = portNumberText->GetLineText(0);
-    const wxScopedCharBuffer narrow = line.mb_str(wxConvLocal);
-    return static_cast<uint16_t>(std::strtoul(narrow.data() ? narrow.data() : "", nullptr, 10));
+    const std::string line = portNumberText->GetLineText(0).utf8_string();
+    const auto port = static_cast<uint16_t>(std::strtoul(line.c_str(), nullptr, 10));
+    Orvel8Frame* frame = GetFrame();
+    if (!frame)
+        return;
+    if (port)
+        frame->m_gdbPort = port;
+    else
+        ideDialogs().error(_("Invalid port number"), _("Settings"));
 }
 
 void OptionsDialog::OptionDialogEvent(wxInitDialogEvent& event) { event.Skip(); }
@@ -237,10 +244,8 @@ void OptionsDialog::OnSelChange(wxBookCtrlEvent& event)
 void OptionsDialog::OnOK(wxCommandEvent& event)
 {
     const int slot = slotOfRow(targetCombo->GetSelection());
-    const uint16_t port = portFromField();
     vpSelectPlatform(slot);
-    if (Orvel8Frame* frame = GetFrame())
-        frame->m_gdbPort = port;
+    takePort();
     if (vpGetPlatformHandle(slot) && !CollectOptions(vpGetPlatformHandle(slot)))
         return; // stays open so the over-long option can be shortened
     CoreToConfig();
@@ -250,15 +255,13 @@ void OptionsDialog::OnOK(wxCommandEvent& event)
 void OptionsDialog::OnApply(wxCommandEvent& event)
 {
     const int slot = slotOfRow(targetCombo->GetSelection());
-    const uint16_t port = portFromField();
     vpSelectPlatform(slot);
     startPlatform = slot;
     if (vPlatform* board = vpGetPlatformHandle(slot)) {
         if (CollectOptions(board))
             SetOptions(board);
     }
-    if (Orvel8Frame* frame = GetFrame())
-        frame->m_gdbPort = port;
+    takePort();
     event.Skip();
 }
 

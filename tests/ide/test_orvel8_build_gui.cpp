@@ -358,6 +358,58 @@ TEST_F(Orvel8Build, SettingsDialogOkApplyCancelAndDefault)
     }
 }
 
+TEST_F(Orvel8Build, SettingsDialogKeepsAStoredFiveDigitPort)
+{
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=14470\n";
+    start();
+    ASSERT_EQ(frame->m_gdbPort, 14470);
+    {
+        OptionsDialog dialog(frame, wxID_ANY, "Settings", wxDefaultPosition, wxDefaultSize, wxCAPTION);
+        dialog.Init();
+        EXPECT_EQ(dialog.portNumberText->GetValue(), "14470");
+        // Typing stops at four characters.
+        auto typed = [&](const char* before, wxChar key) {
+            dialog.portNumberText->ChangeValue(before);
+            dialog.portNumberText->SetInsertionPointEnd();
+            wxKeyEvent event(wxEVT_CHAR);
+            event.m_uniChar = key;
+            event.m_keyCode = key;
+            event.SetEventObject(dialog.portNumberText);
+            dialog.portNumberText->GetEventHandler()->ProcessEvent(event);
+            return event.GetSkipped(); // passed on: the control inserts it
+        };
+        EXPECT_TRUE(typed("123", '4'));
+        EXPECT_FALSE(typed("1234", '5'));
+        EXPECT_TRUE(typed("1234", WXK_BACK));
+        dialog.portNumberText->ChangeValue("14470");
+        press(dialog.okButton);
+    }
+    EXPECT_EQ(frame->m_gdbPort, 14470);
+    EXPECT_NE(readText(settings).find("gdbPort=14470\n"), std::string::npos) << readText(settings);
+    EXPECT_TRUE(messages.empty());
+
+    // A field that names no port keeps the port, and says so, by OK and Apply.
+    for (const char* field : {"", "0", "port", "65536"}) {
+        SCOPED_TRACE(field);
+        for (bool ok : {true, false}) {
+            OptionsDialog dialog(frame, wxID_ANY, "Settings", wxDefaultPosition, wxDefaultSize, wxCAPTION);
+            dialog.Init();
+            dialog.portNumberText->ChangeValue(field);
+            messages.clear();
+            press(ok ? dialog.okButton : dialog.applyButton);
+            EXPECT_EQ(frame->m_gdbPort, 14470);
+            EXPECT_EQ(messages, std::vector<wxString>{"Invalid port number"});
+        }
+    }
+    EXPECT_NE(readText(settings).find("gdbPort=14470\n"), std::string::npos);
+
+    // A stored 0 names no port either: it reads as the default.
+    wxConfigBase::Get()->Write("/Configuration/gdbPort", 0L);
+    ConfigToCore();
+    EXPECT_EQ(frame->m_gdbPort, 1234);
+}
+
 TEST_F(Orvel8Build, BuildShowsMessagesAndJumpsToTheLine)
 {
     start();
