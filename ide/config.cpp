@@ -1,5 +1,6 @@
 #include "config.h"
 
+#include "file_paths.h"
 #include "ide_dialogs.h"
 
 #include "options.h"
@@ -229,7 +230,7 @@ void FileHistory::GetFiles(wxArrayString& files) const
 void FileHistory::RemoveFilenameFromHistory(const wxString& path)
 {
     for (size_t i = 0; i < GetCount(); ++i) {
-        if (GetHistoryFile(i).IsSameAs(path, false)) {
+        if (samePath(GetHistoryFile(i), path)) {
             RemoveFileFromHistory(i);
             return;
         }

@@ -4,6 +4,7 @@
 // status texts and loss.
 #include "orvel8_debugger.h"
 
+#include "file_paths.h"
 #include "gdbtarget.h"
 #include "menu_rules.h"
 #include "orvel8_archmemory.h"
@@ -252,7 +253,7 @@ void Orvel8Frame::DebugLoad(const wxString& path)
     if (!m_board)
         return;
     if (m_debugging) {
-        if (m_programFile && m_programFile->GetFullPath().Lower() == wxFileName(path).GetFullPath().Lower())
+        if (m_programFile && samePath(m_programFile->GetFullPath(), path))
             return;
         delete m_programFile;
         m_programFile = new wxFileName(path);
