@@ -78,12 +78,11 @@ void readBoard(wxConfigBase* config, vPlatform* board)
     for (const TextKey& k : optionTexts) {
         if (!config->Read(group + k.key, &text))
             continue;
-        const wxScopedCharBuffer narrow = text.mb_str();
-        const std::string value = narrow.data() ? narrow.data() : "";
+        const std::string value = text.utf8_string();
         // A hand-edited value longer than the field is refused whole rather
         // than cut, perhaps inside a character; the board keeps its option.
         if (value.size() > 255) {
-            ideDialogs().error(wxString::Format(_("The setting %s%s in %s is longer than 255 characters and was not "
+            ideDialogs().error(wxString::Format(_("The setting %s%s in %s is longer than 255 bytes and was not "
                                            "used."),
                                          group, k.key, configPath), _("Settings"));
             continue;
@@ -100,7 +99,7 @@ void writeBoard(wxConfigBase* config, const vPlatform* board)
     for (const OptionFlagKey& k : optionFlags)
         config->Write(group + k.key, static_cast<long>(static_cast<int8_t>(board->asOpt.*k.field)));
     for (const TextKey& k : optionTexts)
-        config->Write(group + k.key, wxString(board->asOpt.*k.field, wxConvLocal));
+        config->Write(group + k.key, wxString::FromUTF8(board->asOpt.*k.field));
 }
 
 } // namespace
@@ -155,8 +154,7 @@ void ConfigToCore()
     if (!config)
         return;
     const wxString selected = config->Read("/Configuration/SelectedPlatform", wxEmptyString);
-    const wxScopedCharBuffer narrow = selected.mb_str();
-    const std::string selectedName = narrow.data() ? narrow.data() : "";
+    const std::string selectedName = selected.utf8_string();
     for (int type = 1; type <= 8; ++type) {
         const char* name = getPlatformConfigName(type);
         if (name && selectedName == name) {

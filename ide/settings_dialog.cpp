@@ -162,7 +162,7 @@ void OptionsDialog::SetOptions(tag_vPlatform* board)
     }
     set_visible_options(board->opt_usegas ? 0 : 1);
     for (int i = 0; i < 4; ++i) {
-        gnuFields[i]->ChangeValue(wxString(board->asOpt.*optionFields[i], wxConvLocal));
+        gnuFields[i]->ChangeValue(wxString::FromUTF8(board->asOpt.*optionFields[i]));
         gnuFields[i]->Enable(true);
     }
     for (wxCheckBox* box : {listCheck, warningsCheck, symbolsCheck})
@@ -181,12 +181,9 @@ bool OptionsDialog::CollectOptions(tag_vPlatform* board)
         // the record as it was.
         std::string texts[4];
         for (int i = 0; i < 4; ++i) {
-            // The narrow buffer lives in the string it came from.
-            const wxString line = gnuFields[i]->GetLineText(0);
-            const wxScopedCharBuffer narrow = line.mb_str(wxConvLocal);
-            texts[i] = narrow.data() ? narrow.data() : "";
+            texts[i] = gnuFields[i]->GetLineText(0).utf8_string();
             if (texts[i].size() > 255) {
-                ideDialogs().error(wxString::Format(_("The %s options are longer than 255 characters; they were not "
+                ideDialogs().error(wxString::Format(_("The %s options are longer than 255 bytes; they were not "
                                                "stored."),
                                              optionNames[i]), _("Settings"));
                 return false;

@@ -178,20 +178,27 @@ TEST_F(Orvel8Build, FirstStartWritesEveryBoardsDefaults)
 TEST_F(Orvel8Build, SettingsFileReadsBackAndRefusesWhatDoesNotFit)
 {
     const std::string tooLong(300, 'x');
+    std::string tooManyBytes; // 128 characters in 256 bytes
+    for (int i = 0; i < 128; ++i)
+        tooManyBytes += "\xc3\xa9";
+    const std::string utf8 = "-d -I/home/j\xc3\xb6rg/inc";
     fs::create_directories(settings.parent_path());
     std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=holm\n"
                                "[Configuration/Platform/HOLM]\nopt_usegas=256\nasOpt.opt_print_warnings=2\n"
                                "asOpt.gas_option_string="
-                            << tooLong << "\nasOpt.objdump_option_string=-d\n";
+                            << tooLong << "\nasOpt.ld_option_string=" << tooManyBytes
+                            << "\nasOpt.objdump_option_string=" << utf8 << "\n";
     start();
     EXPECT_EQ(vpGetCurrentTargetPlatformType(), vpTypeCairn); // the name compares with case
     vPlatform* holm = vpGetPlatformHandle(vpIndexHolm);
     EXPECT_EQ(holm->opt_usegas, 0);
     EXPECT_EQ(holm->asOpt.opt_print_warnings, 2);
     EXPECT_STREQ(holm->asOpt.gas_option_string, ""); // refused, the default stays
-    EXPECT_STREQ(holm->asOpt.objdump_option_string, "-d");
-    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(std::string(holm->asOpt.ld_option_string).find("holm-ram.x"), std::string::npos);
+    EXPECT_EQ(std::string(holm->asOpt.objdump_option_string), utf8); // the file's bytes
+    ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[0].find("gas_option_string"), wxString::npos);
+    EXPECT_NE(messages[1].find("ld_option_string"), wxString::npos);
 
     // Everything written reads back the same.
     std::snprintf(holm->asOpt.ld_option_string, 256, "%s", "-T \"/x $HOME y/holm-ram.x\" --verbose");
@@ -361,13 +368,18 @@ TEST_F(Orvel8Build, SettingsDialogOkApplyCancelAndDefault)
 TEST_F(Orvel8Build, SettingsDialogKeepsAStoredFiveDigitPort)
 {
     fs::create_directories(settings.parent_path());
-    std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=14470\n";
+    // The option text goes through the dialog's fields as well.
+    const std::string option = "-I/home/j\xc3\xb6rg/inc";
+    std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=14470\n"
+                               "[Configuration/Platform/HOLM]\nopt_usegas=1\nasOpt.gas_option_string="
+                            << option << "\n";
     start();
     ASSERT_EQ(frame->m_gdbPort, 14470);
     {
         OptionsDialog dialog(frame, wxID_ANY, "Settings", wxDefaultPosition, wxDefaultSize, wxCAPTION);
         dialog.Init();
         EXPECT_EQ(dialog.portNumberText->GetValue(), "14470");
+        EXPECT_EQ(dialog.gnuFields[0]->GetValue(), wxString::FromUTF8(option));
         // Typing stops at four characters.
         auto typed = [&](const char* before, wxChar key) {
             dialog.portNumberText->ChangeValue(before);
@@ -387,6 +399,7 @@ TEST_F(Orvel8Build, SettingsDialogKeepsAStoredFiveDigitPort)
     }
     EXPECT_EQ(frame->m_gdbPort, 14470);
     EXPECT_NE(readText(settings).find("gdbPort=14470\n"), std::string::npos) << readText(settings);
+    EXPECT_NE(readText(settings).find("asOpt.gas_option_string=" + option + "\n"), std::string::npos);
     EXPECT_TRUE(messages.empty());
 
     // A field that names no port keeps the port, and says so, by OK and Apply.
