@@ -381,19 +381,9 @@ TEST_F(Orvel8Build, SettingsDialogKeepsAStoredFiveDigitPort)
         EXPECT_EQ(dialog.portNumberText->GetValue(), "14470");
         EXPECT_EQ(dialog.gnuFields[0]->GetValue(), wxString::FromUTF8(option));
         // Typing stops at four characters.
-        auto typed = [&](const char* before, wxChar key) {
-            dialog.portNumberText->ChangeValue(before);
-            dialog.portNumberText->SetInsertionPointEnd();
-            wxKeyEvent event(wxEVT_CHAR);
-            event.m_uniChar = key;
-            event.m_keyCode = key;
-            event.SetEventObject(dialog.portNumberText);
-            dialog.portNumberText->GetEventHandler()->ProcessEvent(event);
-            return event.GetSkipped(); // passed on: the control inserts it
-        };
-        EXPECT_TRUE(typed("123", '4'));
-        EXPECT_FALSE(typed("1234", '5'));
-        EXPECT_TRUE(typed("1234", WXK_BACK));
+        EXPECT_TRUE(keyPassesOn(dialog.portNumberText, "123", '4'));
+        EXPECT_FALSE(keyPassesOn(dialog.portNumberText, "1234", '5'));
+        EXPECT_TRUE(keyPassesOn(dialog.portNumberText, "1234", WXK_BACK));
         dialog.portNumberText->ChangeValue("14470");
         press(dialog.okButton);
     }

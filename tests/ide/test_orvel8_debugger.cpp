@@ -114,6 +114,17 @@ protected:
         EXPECT_EQ(rc, 0);
         return (work / (name + ".s19")).string();
     }
+    // The simulator with the board of that settings name, listening on the port.
+    testing::AssertionResult startVantor(VantorProcess& vantor, const std::string& board, unsigned short port)
+    {
+        vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=" + board + "\ngdbPort=" +
+                             std::to_string(port) + "\n");
+        if (!vantor.start())
+            return testing::AssertionFailure() << "vantor did not start";
+        if (!vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|"))
+            return testing::AssertionFailure() << vantor.errors();
+        return testing::AssertionSuccess();
+    }
     programWatch* watch() { return dynamic_cast<programWatch*>(frame->m_programView); }
     archMemory* memory() { return dynamic_cast<archMemory*>(frame->m_memoryView); }
     wxString reg(int row) { return watch()->registerGrid->GetCellValue(row, 0); }
@@ -149,10 +160,7 @@ TEST_F(Orvel8Debugger, HolmSessionStepsRunsAndEditsTheTarget)
 {
     const unsigned short port = freeLoopbackPort();
     VantorProcess vantor((fs::path(home) / "vantor").string());
-    vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\ngdbPort=" + std::to_string(port) +
-                         "\n");
-    ASSERT_TRUE(vantor.start());
-    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+    ASSERT_TRUE(startVantor(vantor, "HOLM", port));
 
     const wxString program = assemble(holmProgram, "prog");
     vpSelectPlatformByType(vpTypeHolm);
@@ -501,10 +509,7 @@ TEST_F(Orvel8Debugger, CairnSessionStepsRunsAndEditsTheTarget)
 
     const unsigned short port = freeLoopbackPort();
     VantorProcess vantor((fs::path(home) / "vantor").string());
-    vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=CAIRN\ngdbPort=" + std::to_string(port) +
-                         "\n");
-    ASSERT_TRUE(vantor.start());
-    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+    ASSERT_TRUE(startVantor(vantor, "CAIRN", port));
 
     vpSelectPlatformByType(vpTypeCairn);
     frame->m_gdbPort = port;
@@ -728,10 +733,7 @@ TEST_F(Orvel8Debugger, SessionsOnTheOtherBoardsWithTheirOwnAssemblers)
                   0);
         const unsigned short port = freeLoopbackPort();
         VantorProcess vantor((fs::path(home) / (std::string("vantor-") + b.board)).string());
-        vantor.writeSettings(std::string("[Configuration]\nSettings=Vantor\nSelectedPlatform=") + b.board +
-                             "\ngdbPort=" + std::to_string(port) + "\n");
-        ASSERT_TRUE(vantor.start());
-        ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+        ASSERT_TRUE(startVantor(vantor, b.board, port));
 
         vpSelectPlatformByType(b.type);
         frame->m_gdbPort = port;
@@ -775,10 +777,7 @@ TEST_F(Orvel8Debugger, SourceInAFolderWithUmlautsBuildsAndLoads)
     vpSelectPlatformByType(vpTypeHolm)->opt_usegas = 0;
     const unsigned short port = freeLoopbackPort();
     VantorProcess vantor((fs::path(home) / "vantor").string());
-    vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\ngdbPort=" + std::to_string(port) +
-                         "\n");
-    ASSERT_TRUE(vantor.start());
-    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+    ASSERT_TRUE(startVantor(vantor, "HOLM", port));
     frame->m_gdbPort = port;
 
     // The folder becomes the working directory through the directory tree
