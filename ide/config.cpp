@@ -1,5 +1,6 @@
 #include "config.h"
 
+#include "file_paths.h"
 #include "ide_dialogs.h"
 
 #include "options.h"
@@ -77,12 +78,11 @@ void readBoard(wxConfigBase* config, vPlatform* board)
     for (const TextKey& k : optionTexts) {
         if (!config->Read(group + k.key, &text))
             continue;
-        const wxScopedCharBuffer narrow = text.mb_str();
-        const std::string value = narrow.data() ? narrow.data() : "";
+        const std::string value = text.utf8_string();
         // A hand-edited value longer than the field is refused whole rather
         // than cut, perhaps inside a character; the board keeps its option.
         if (value.size() > 255) {
-            ideDialogs().error(wxString::Format(_("The setting %s%s in %s is longer than 255 characters and was not "
+            ideDialogs().error(wxString::Format(_("The setting %s%s in %s is longer than 255 bytes and was not "
                                            "used."),
                                          group, k.key, configPath), _("Settings"));
             continue;
@@ -99,7 +99,7 @@ void writeBoard(wxConfigBase* config, const vPlatform* board)
     for (const OptionFlagKey& k : optionFlags)
         config->Write(group + k.key, static_cast<long>(static_cast<int8_t>(board->asOpt.*k.field)));
     for (const TextKey& k : optionTexts)
-        config->Write(group + k.key, wxString(board->asOpt.*k.field, wxConvLocal));
+        config->Write(group + k.key, wxString::FromUTF8(board->asOpt.*k.field));
 }
 
 } // namespace
@@ -108,6 +108,11 @@ wxString orvel8ConfigPath() { return configPath; }
 
 void OpenConfig()
 {
+    // The debugger connects to the port it is given; a run without a
+    // settings folder still has the default one.
+    Orvel8Frame* frame = GetFrame();
+    if (frame)
+        frame->m_gdbPort = defaultPort;
     wxStandardPaths& paths = wxStandardPaths::Get();
     paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
     const wxString folder = paths.GetUserConfigDir() + wxFileName::GetPathSeparator() + "Vexa";
@@ -123,10 +128,7 @@ void OpenConfig()
     config->SetExpandEnvVars(false);
     wxConfigBase::Set(config);
 
-    Orvel8Frame* frame = GetFrame();
     vpSelectPlatformByType(vpTypeCairn);
-    if (frame)
-        frame->m_gdbPort = defaultPort;
 
     if (config->HasGroup("/Configuration/Settings") || config->HasEntry("/Configuration/Settings")) {
         ConfigToCore();
@@ -152,8 +154,7 @@ void ConfigToCore()
     if (!config)
         return;
     const wxString selected = config->Read("/Configuration/SelectedPlatform", wxEmptyString);
-    const wxScopedCharBuffer narrow = selected.mb_str();
-    const std::string selectedName = narrow.data() ? narrow.data() : "";
+    const std::string selectedName = selected.utf8_string();
     for (int type = 1; type <= 8; ++type) {
         const char* name = getPlatformConfigName(type);
         if (name && selectedName == name) {
@@ -171,9 +172,12 @@ void ConfigToCore()
         if (frame)
             frame->DoUpdateNavigator();
     }
+    // A stored port that names none (0, 65536) reads as the default.
     long port;
-    if (config->Read("/Configuration/gdbPort", &port) && frame)
-        frame->m_gdbPort = static_cast<uint16_t>(port);
+    if (config->Read("/Configuration/gdbPort", &port) && frame) {
+        const auto stored = static_cast<uint16_t>(port);
+        frame->m_gdbPort = stored ? stored : defaultPort;
+    }
     for (int slot = 0; slot < vpRegistrySlots; ++slot)
         if (platforms[slot])
             readBoard(config, platforms[slot]);
@@ -224,7 +228,7 @@ void FileHistory::GetFiles(wxArrayString& files) const
 void FileHistory::RemoveFilenameFromHistory(const wxString& path)
 {
     for (size_t i = 0; i < GetCount(); ++i) {
-        if (GetHistoryFile(i).IsSameAs(path, false)) {
+        if (samePath(GetHistoryFile(i), path)) {
             RemoveFileFromHistory(i);
             return;
         }

@@ -16,7 +16,7 @@ public:
 
     // Appends every recent path, most recent first.
     void GetFiles(wxArrayString& files) const;
-    // Removes the first entry equal to the path (letter case ignored).
+    // Removes the first entry that names the same file (samePath).
     void RemoveFilenameFromHistory(const wxString& path);
     // Appends an item for each entry the menu has no item of its own for.
     void AddFilesToMenuWithoutExt(wxMenu* menu);

@@ -1,5 +1,6 @@
 #include "frame_links.h"
 
+#include "file_paths.h"
 #include "orvel8_frame.h"
 #include "terminal_panel.h"
 
@@ -66,16 +67,16 @@ template <class F> void debugLoad(F* frame, const wxString& path)
         frame->DebugLoad(path);
 }
 
-// Only an editor whose text changed is written.
+// Only an editor whose text changed is written, and only to its own file.
 template <class F> void saveEditorsOf(F* frame, const wxString& fullPath)
 {
     if constexpr (HasEditAt<F>::value) {
         for (size_t page = 0; page < frame->m_editorBook->GetPageCount(); ++page) {
             auto* edit = frame->EditAt(page);
-            if (!edit || !edit->filename().GetFullPath().IsSameAs(fullPath, false))
+            if (!edit || !samePath(edit->filename().GetFullPath(), fullPath))
                 continue;
             if (edit->Modified())
-                edit->SaveFile(fullPath);
+                edit->SaveFile(edit->filename().GetFullPath());
             edit->MarkerDeleteAll(0);
         }
     }

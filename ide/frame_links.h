@@ -29,7 +29,8 @@ void linkDebug(Orvel8Frame* frame, const wxString& path);
 void linkDebugLoad(Orvel8Frame* frame, const wxString& path);
 void linkTerminalLoad(Orvel8Frame* frame, const wxString& path);
 void linkAssembleNamedFile(Orvel8Frame* frame, const wxString& path);
-// Saves the editors that hold the file at that full path (letter case
-// ignored) and whose text changed, and clears their build-error markers.
+// Saves the editors that hold the file at that full path (the same file as
+// samePath decides) and whose text changed, and clears their build-error
+// markers.
 void linkSaveEditorsOf(Orvel8Frame* frame, const wxString& fullPath);
 bool linkTerminalConnected(Orvel8Frame* frame);

@@ -7,7 +7,10 @@
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
+#include <clocale>
 #include <csignal>
+#include <string>
+#include <vector>
 
 class Orvel8 : public wxApp {
 public:
@@ -51,8 +54,24 @@ int Orvel8::OnExit()
 
 int main(int argc, char** argv)
 {
+    // The user's locale for text; numbers keep the point that the files,
+    // the tools and the simulator use.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    // The argument is a folder: decoded as UTF-8 first, whatever the locale,
+    // so that ".../Übung" reaches the program under LANG=C too (the toolkit
+    // would decode it with the locale and drop what the locale cannot).
+    std::vector<std::wstring> arguments;
+    for (int i = 0; i < argc; ++i) {
+        const wxWCharBuffer wide = wxConvWhateverWorks.cMB2WC(argv[i]);
+        arguments.emplace_back(wide.data() ? wide.data() : L"");
+    }
+    std::vector<wchar_t*> wideArgv;
+    for (std::wstring& argument : arguments)
+        wideArgv.push_back(argument.data());
+    wideArgv.push_back(nullptr);
     // Toolkit assertions are silent and debug-level messages are dropped.
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
-    return wxEntry(argc, argv);
+    return wxEntry(argc, wideArgv.data());
 }

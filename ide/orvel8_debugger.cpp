@@ -4,6 +4,7 @@
 // status texts, watch and loss.
 #include "orvel8_debugger.h"
 
+#include "file_paths.h"
 #include "gdbtarget.h"
 #include "menu_rules.h"
 #include "orvel8_archmemory.h"
@@ -139,7 +140,7 @@ SocketWatch& connectionWatch()
 // returned), as a socket event of the main window.
 void connectClientToFrame(Orvel8Frame* frame)
 {
-    gdbClientPort = frame->m_gdbPort ? frame->m_gdbPort : 1234;
+    gdbClientPort = frame->m_gdbPort;
     gdbSetStatusHandler([](const char* text) {
         if (Orvel8Frame* f = GetFrame())
             f->SetStatusText(wxString::FromUTF8(text), 0);
@@ -270,7 +271,7 @@ void Orvel8Frame::DebugLoad(const wxString& path)
     if (!m_board)
         return;
     if (m_debugging) {
-        if (m_programFile && m_programFile->GetFullPath().Lower() == wxFileName(path).GetFullPath().Lower())
+        if (m_programFile && samePath(m_programFile->GetFullPath(), path))
             return;
         delete m_programFile;
         m_programFile = new wxFileName(path);

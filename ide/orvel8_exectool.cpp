@@ -1,6 +1,7 @@
 // The build: the Tools menu's Assemble command, the build of a named file and
 // the run of the tools, and the Output page's jump to a source line.
 #include "build_pipeline.h"
+#include "file_paths.h"
 #include "frame_links.h"
 #include "ide_dialogs.h"
 #include "message_control.h"
@@ -97,8 +98,7 @@ void Orvel8Frame::AssembleNamedFile(wxString path)
         return;
     }
     // A "$NAME" or "~" in a folder's name is part of the name: no expansion.
-    wxFileName file(path);
-    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT);
+    wxFileName file = normalisedPath(path);
     linkSaveEditorsOf(this, file.GetFullPath());
     const int result = runBinutil(&file);
     DoUpdateNavigator();

@@ -12,6 +12,7 @@
 
 #include "edit.h"
 #include "edit_print.h"
+#include "file_paths.h"
 #include "ide_dialogs.h"
 #include "options.h"
 
@@ -24,19 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Absolute, with "." and ".." resolved. "$NAME" and "~" stay as written: they
-// are legal in file and folder names, and the paths come from file dialogs,
-// the navigator and the settings, never from a shell.
-wxFileName normalised(const wxString& path)
-{
-    wxFileName name(path);
-    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT);
-    return name;
-}
-
-// Paths compare by the file system's rules: case matters.
-bool samePath(const wxString& a, const wxString& b) { return a == b; }
 
 wxString fileFilter()
 {
@@ -90,7 +78,7 @@ void Orvel8Frame::OpenNamedFile(const wxString& path)
 {
     if (path.empty())
         return;
-    const wxFileName name = normalised(path);
+    const wxFileName name = normalisedPath(path);
     const wxString full = name.GetFullPath();
     for (size_t i = 0; i < m_editorBook->GetPageCount(); ++i) {
         Edit* edit = EditAt(i);
@@ -119,7 +107,7 @@ void Orvel8Frame::OpenNamedFile(const wxString& path)
 
 bool Orvel8Frame::IsEditorFile(wxFileName& name)
 {
-    name = normalised(name.GetFullPath());
+    name = normalisedPath(name.GetFullPath());
     const wxString full = name.GetFullPath();
     for (size_t i = 0; i < m_editorBook->GetPageCount(); ++i) {
         Edit* edit = EditAt(i);
@@ -154,7 +142,7 @@ void Orvel8Frame::OnFileNew(wxCommandEvent&)
         ideDialogs().chooseFile(this, _("Create file"), wxFileName::GetCwd(), wxString(), fileFilter(), true);
     if (chosen.empty())
         return;
-    const wxString full = normalised(chosen).GetFullPath();
+    const wxString full = normalisedPath(chosen).GetFullPath();
     const int fd = ::open(full.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         DoUpdateNavigator();
@@ -220,7 +208,7 @@ void Orvel8Frame::OnFileSaveas(wxCommandEvent&)
     if (edit->Modified() && ideDialogs().ask("Original file is not saved, save before making a copy?", "Close") &&
         !saveTo(edit, edit->filename().GetFullPath()))
         return;
-    const wxString full = normalised(chosen).GetFullPath();
+    const wxString full = normalisedPath(chosen).GetFullPath();
     if (!saveTo(edit, full))
         return; // still the old file, with its edits and backup
     removeBackup(edit);
@@ -257,7 +245,7 @@ void Orvel8Frame::RemoveNamedFile(const wxString& path)
 {
     if (path.empty())
         return;
-    const wxFileName name = normalised(path);
+    const wxFileName name = normalisedPath(path);
     const wxString full = name.GetFullPath();
     if (!ideDialogs().ask("Delete file '" + name.GetFullName() + "', are you sure?", "Remove file"))
         return;

@@ -5,6 +5,7 @@
 #include "ide_dialogs.h"
 #include "options.h"
 #include "orvel8_frame.h"
+#include "settings_port_field.h"
 #include "vp_boardnames.h"
 #include "vplatform.h"
 
@@ -57,7 +58,7 @@ OptionsDialog::OptionsDialog(wxWindow* parent, wxWindowID id, const wxString& ti
                                  wxCB_READONLY);
     new wxStaticText(targetPage, wxID_ANY, "Port number", wxPoint(5, 50));
     portNumberText = new wxTextCtrl(targetPage, wxID_ANY, wxEmptyString, wxPoint(90, 50), wxSize(60, 25));
-    portNumberText->SetMaxLength(4);
+    limitTypedPortLength(portNumberText);
     auto* descriptionBox = new wxStaticBox(targetPage, wxID_ANY, "Description", wxPoint(250, 10), wxSize(270, 80));
     descriptionText = new wxStaticText(descriptionBox, wxID_ANY, wxEmptyString, wxPoint(5, 20));
     computerBanner = new wxBannerWindow(targetPage, wxID_ANY, wxLEFT, wxPoint(50, 100), wxSize(400, 200));
@@ -161,7 +162,7 @@ void OptionsDialog::SetOptions(tag_vPlatform* board)
     }
     set_visible_options(board->opt_usegas ? 0 : 1);
     for (int i = 0; i < 4; ++i) {
-        gnuFields[i]->ChangeValue(wxString(board->asOpt.*optionFields[i], wxConvLocal));
+        gnuFields[i]->ChangeValue(wxString::FromUTF8(board->asOpt.*optionFields[i]));
         gnuFields[i]->Enable(true);
     }
     for (wxCheckBox* box : {listCheck, warningsCheck, symbolsCheck})
@@ -180,12 +181,9 @@ bool OptionsDialog::CollectOptions(tag_vPlatform* board)
         // the record as it was.
         std::string texts[4];
         for (int i = 0; i < 4; ++i) {
-            // The narrow buffer lives in the string it came from.
-            const wxString line = gnuFields[i]->GetLineText(0);
-            const wxScopedCharBuffer narrow = line.mb_str(wxConvLocal);
-            texts[i] = narrow.data() ? narrow.data() : "";
+            texts[i] = gnuFields[i]->GetLineText(0).utf8_string();
             if (texts[i].size() > 255) {
-                ideDialogs().error(wxString::Format(_("The %s options are longer than 255 characters; they were not "
+                ideDialogs().error(wxString::Format(_("The %s options are longer than 255 bytes; they were not "
                                                "stored."),
                                              optionNames[i]), _("Settings"));
                 return false;
@@ -203,11 +201,17 @@ bool OptionsDialog::CollectOptions(tag_vPlatform* board)
     return true;
 }
 
-uint16_t OptionsDialog::portFromField() const
+void OptionsDialog::takePort()
 {
-    const wxString line = portNumberText->GetLineText(0);
-    const wxScopedCharBuffer narrow = line.mb_str(wxConvLocal);
-    return static_cast<uint16_t>(std::strtoul(narrow.data() ? narrow.data() : "", nullptr, 10));
+    const std::string line = portNumberText->GetLineText(0).utf8_string();
+    const auto port = static_cast<uint16_t>(std::strtoul(line.c_str(), nullptr, 10));
+    Orvel8Frame* frame = GetFrame();
+    if (!frame)
+        return;
+    if (port)
+        frame->m_gdbPort = port;
+    else
+        ideDialogs().error(_("Invalid port number"), _("Settings"));
 }
 
 void OptionsDialog::OptionDialogEvent(wxInitDialogEvent& event) { event.Skip(); }
@@ -237,10 +241,8 @@ void OptionsDialog::OnSelChange(wxBookCtrlEvent& event)
 void OptionsDialog::OnOK(wxCommandEvent& event)
 {
     const int slot = slotOfRow(targetCombo->GetSelection());
-    const uint16_t port = portFromField();
     vpSelectPlatform(slot);
-    if (Orvel8Frame* frame = GetFrame())
-        frame->m_gdbPort = port;
+    takePort();
     if (vpGetPlatformHandle(slot) && !CollectOptions(vpGetPlatformHandle(slot)))
         return; // stays open so the over-long option can be shortened
     CoreToConfig();
@@ -250,15 +252,13 @@ void OptionsDialog::OnOK(wxCommandEvent& event)
 void OptionsDialog::OnApply(wxCommandEvent& event)
 {
     const int slot = slotOfRow(targetCombo->GetSelection());
-    const uint16_t port = portFromField();
     vpSelectPlatform(slot);
     startPlatform = slot;
     if (vPlatform* board = vpGetPlatformHandle(slot)) {
         if (CollectOptions(board))
             SetOptions(board);
     }
-    if (Orvel8Frame* frame = GetFrame())
-        frame->m_gdbPort = port;
+    takePort();
     event.Skip();
 }
 

@@ -71,7 +71,9 @@ private:
     std::vector<int> rowSlots;
     int slotOfRow(int row) const;
     int rowOfSlot(int slot) const;
-    uint16_t portFromField() const;
+    // The port field into the main window; a field that names no port (no
+    // digits, or 0) keeps the port there and says so.
+    void takePort();
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -14,6 +14,7 @@
 #include <wx/log.h>
 #include <wx/timer.h>
 
+#include <clocale>
 #include <csignal>
 
 class GDBServerApp : public wxApp {
@@ -122,6 +123,10 @@ int GDBServerApp::OnExit() { return wxApp::OnExit(); }
 
 int main(int argc, char** argv)
 {
+    // The user's locale for text; numbers keep the point that the files,
+    // the cycle counter and the GDB client use.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
     return wxEntry(argc, argv);

@@ -5,6 +5,7 @@
 #include "gdb_log.h"
 #include "server_window.h"
 #include "server_window_model.h"
+#include "settings_port_field.h"
 #include "vantor_config.h"
 #include "vp_boardnames.h"
 #include "vplatform.h"
@@ -42,17 +43,7 @@ OptionsDialog::OptionsDialog(wxWindow* parent, wxWindowID id, const wxString& ti
                                  wxCB_READONLY);
     new wxStaticText(targetPage, wxID_ANY, "Port number", wxPoint(5, 50));
     portNumberText = new wxTextCtrl(targetPage, wxID_ANY, wxEmptyString, wxPoint(90, 50), wxSize(60, 25));
-    // At most four typed characters. The toolkit's own length limit would
-    // also cut a five-digit port that the settings file set, which must show
-    // in full, so typing is limited here instead.
-    portNumberText->Bind(wxEVT_CHAR, [this](wxKeyEvent& event) {
-        long from, to;
-        portNumberText->GetSelection(&from, &to);
-        bool adds = event.GetUnicodeKey() >= ' ' && !event.HasAnyModifiers();
-        if (adds && portNumberText->GetLastPosition() - (to - from) >= 4)
-            return;
-        event.Skip();
-    });
+    limitTypedPortLength(portNumberText);
     auto* descriptionBox = new wxStaticBox(targetPage, wxID_ANY, "Description", wxPoint(250, 10), wxSize(270, 80));
     descriptionText = new wxStaticText(descriptionBox, wxID_ANY, wxEmptyString, wxPoint(5, 20));
     computerBanner = new wxBannerWindow(targetPage, wxID_ANY, wxLEFT, wxPoint(50, 100), wxSize(400, 200));

@@ -178,20 +178,27 @@ TEST_F(Orvel8Build, FirstStartWritesEveryBoardsDefaults)
 TEST_F(Orvel8Build, SettingsFileReadsBackAndRefusesWhatDoesNotFit)
 {
     const std::string tooLong(300, 'x');
+    std::string tooManyBytes; // 128 characters in 256 bytes
+    for (int i = 0; i < 128; ++i)
+        tooManyBytes += "\xc3\xa9";
+    const std::string utf8 = "-d -I/home/j\xc3\xb6rg/inc";
     fs::create_directories(settings.parent_path());
     std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=holm\n"
                                "[Configuration/Platform/HOLM]\nopt_usegas=256\nasOpt.opt_print_warnings=2\n"
                                "asOpt.gas_option_string="
-                            << tooLong << "\nasOpt.objdump_option_string=-d\n";
+                            << tooLong << "\nasOpt.ld_option_string=" << tooManyBytes
+                            << "\nasOpt.objdump_option_string=" << utf8 << "\n";
     start();
     EXPECT_EQ(vpGetCurrentTargetPlatformType(), vpTypeCairn); // the name compares with case
     vPlatform* holm = vpGetPlatformHandle(vpIndexHolm);
     EXPECT_EQ(holm->opt_usegas, 0);
     EXPECT_EQ(holm->asOpt.opt_print_warnings, 2);
     EXPECT_STREQ(holm->asOpt.gas_option_string, ""); // refused, the default stays
-    EXPECT_STREQ(holm->asOpt.objdump_option_string, "-d");
-    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(std::string(holm->asOpt.ld_option_string).find("holm-ram.x"), std::string::npos);
+    EXPECT_EQ(std::string(holm->asOpt.objdump_option_string), utf8); // the file's bytes
+    ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[0].find("gas_option_string"), wxString::npos);
+    EXPECT_NE(messages[1].find("ld_option_string"), wxString::npos);
 
     // Everything written reads back the same.
     std::snprintf(holm->asOpt.ld_option_string, 256, "%s", "-T \"/x $HOME y/holm-ram.x\" --verbose");
@@ -356,6 +363,54 @@ TEST_F(Orvel8Build, SettingsDialogOkApplyCancelAndDefault)
         EXPECT_STREQ(skerry->asOpt.gas_option_string, "-m68000");
         EXPECT_TRUE(dialog.listCheck->IsShown());
     }
+}
+
+TEST_F(Orvel8Build, SettingsDialogKeepsAStoredFiveDigitPort)
+{
+    fs::create_directories(settings.parent_path());
+    // The option text goes through the dialog's fields as well.
+    const std::string option = "-I/home/j\xc3\xb6rg/inc";
+    std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=14470\n"
+                               "[Configuration/Platform/HOLM]\nopt_usegas=1\nasOpt.gas_option_string="
+                            << option << "\n";
+    start();
+    ASSERT_EQ(frame->m_gdbPort, 14470);
+    {
+        OptionsDialog dialog(frame, wxID_ANY, "Settings", wxDefaultPosition, wxDefaultSize, wxCAPTION);
+        dialog.Init();
+        EXPECT_EQ(dialog.portNumberText->GetValue(), "14470");
+        EXPECT_EQ(dialog.gnuFields[0]->GetValue(), wxString::FromUTF8(option));
+        // Typing stops at four characters.
+        EXPECT_TRUE(keyPassesOn(dialog.portNumberText, "123", '4'));
+        EXPECT_FALSE(keyPassesOn(dialog.portNumberText, "1234", '5'));
+        EXPECT_TRUE(keyPassesOn(dialog.portNumberText, "1234", WXK_BACK));
+        dialog.portNumberText->ChangeValue("14470");
+        press(dialog.okButton);
+    }
+    EXPECT_EQ(frame->m_gdbPort, 14470);
+    EXPECT_NE(readText(settings).find("gdbPort=14470\n"), std::string::npos) << readText(settings);
+    EXPECT_NE(readText(settings).find("asOpt.gas_option_string=" + option + "\n"), std::string::npos);
+    EXPECT_TRUE(messages.empty());
+
+    // A field that names no port keeps the port, and says so, by OK and Apply.
+    for (const char* field : {"", "0", "port", "65536"}) {
+        SCOPED_TRACE(field);
+        for (bool ok : {true, false}) {
+            OptionsDialog dialog(frame, wxID_ANY, "Settings", wxDefaultPosition, wxDefaultSize, wxCAPTION);
+            dialog.Init();
+            dialog.portNumberText->ChangeValue(field);
+            messages.clear();
+            press(ok ? dialog.okButton : dialog.applyButton);
+            EXPECT_EQ(frame->m_gdbPort, 14470);
+            EXPECT_EQ(messages, std::vector<wxString>{"Invalid port number"});
+        }
+    }
+    EXPECT_NE(readText(settings).find("gdbPort=14470\n"), std::string::npos);
+
+    // A stored 0 names no port either: it reads as the default.
+    wxConfigBase::Get()->Write("/Configuration/gdbPort", 0L);
+    ConfigToCore();
+    EXPECT_EQ(frame->m_gdbPort, 1234);
 }
 
 TEST_F(Orvel8Build, BuildShowsMessagesAndJumpsToTheLine)
@@ -648,4 +703,50 @@ TEST_F(Orvel8Build, BuildSavesOnlyChangedEditorsOfTheFile)
     const auto built = fs::last_write_time(source);
     frame->AssembleNamedFile(wxString::FromUTF8(source.string()));
     EXPECT_EQ(fs::last_write_time(source), built);
+}
+
+TEST_F(Orvel8Build, BuildWritesNoOtherFilesEditor)
+{
+    // The file is double-clicked in the navigator while both files are open
+    // and only the other one has unsaved text. Names that differ only in
+    // letter case are two files.
+    struct Row {
+        int32_t type;
+        const char* built;
+        const char* builtText;
+        const char* other;
+        const char* otherText;
+    } rows[] = {
+        {vpTypeTarn, "a.s11", " nop\n* lower file\n", "A.s11", " nop\n* UPPER file\n"},
+        {vpTypeTarn, "A.s11", " nop\n* UPPER file\n", "a.s11", " nop\n* lower file\n"},
+        {vpTypeHolm, "prog.s09", " ORG $1000\n", "PROG.S09", " ORG $2000\n"},
+    };
+    start();
+    frameLinkHooks().openNamedFile = nullptr; // the editor's own open
+    int folder = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.built);
+        const fs::path here = work / ("case" + std::to_string(folder++));
+        fs::create_directories(here);
+        fs::current_path(here);
+        vpSelectPlatformByType(row.type)->opt_usegas = 0;
+        std::ofstream(here / row.built) << row.builtText;
+        std::ofstream(here / row.other) << row.otherText;
+        frame->OpenNamedFile(wxString::FromUTF8((here / row.built).string()));
+        frame->OpenNamedFile(wxString::FromUTF8((here / row.other).string()));
+        wxStyledTextCtrl* otherEdit = frame->GetEditFromTab();
+        ASSERT_NE(otherEdit, nullptr);
+        otherEdit->AppendText("* typed, not saved\n");
+        frame->m_fileTree->UpdateFileList();
+        const wxTreeItemId item = fileItem(row.built);
+        ASSERT_TRUE(item.IsOk());
+        frame->m_fileTree->ActivateItem(item);
+        EXPECT_TRUE(frame->m_messages->GetValue().Contains("No errors")) << frame->m_messages->GetValue();
+        EXPECT_EQ(readText(here / row.built), row.builtText);
+        EXPECT_EQ(readText(here / row.other), row.otherText);
+        EXPECT_TRUE(otherEdit->IsModified());
+        wxCommandEvent closeAll(wxEVT_MENU, wxID_CLOSE_ALL);
+        ideDialogs().ask = [](const wxString&, const wxString&) { return false; };
+        frame->GetEventHandler()->ProcessEvent(closeAll);
+    }
 }

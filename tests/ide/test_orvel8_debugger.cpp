@@ -8,6 +8,8 @@
 #include "orvel8_breakpoints.h"
 #include "gui_test.h"
 #include "menu_rules.h"
+#include "message_control.h"
+#include "navigator.h"
 #include "orvel8_archmemory.h"
 #include "orvel8_debugger.h"
 #include "orvel8_frame.h"
@@ -28,13 +30,16 @@
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/notebook.h>
+#include <wx/stc/stc.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -111,15 +116,23 @@ protected:
         EXPECT_EQ(rc, 0);
         return (work / (name + ".s19")).string();
     }
+    // The simulator with the board of that settings name, listening on the port.
+    testing::AssertionResult startVantor(VantorProcess& vantor, const std::string& board, unsigned short port)
+    {
+        vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=" + board + "\ngdbPort=" +
+                             std::to_string(port) + "\n");
+        if (!vantor.start())
+            return testing::AssertionFailure() << "vantor did not start";
+        if (!vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|"))
+            return testing::AssertionFailure() << vantor.errors();
+        return testing::AssertionSuccess();
+    }
     // The Holm program assembled and a session started with it on a
     // simulator of its own; the program's path.
     wxString debugHolmProgram(VantorProcess& vantor)
     {
         const unsigned short port = freeLoopbackPort();
-        vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\ngdbPort=" +
-                             std::to_string(port) + "\n");
-        EXPECT_TRUE(vantor.start());
-        EXPECT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+        EXPECT_TRUE(startVantor(vantor, "HOLM", port));
         const wxString program = assemble(holmProgram, "prog");
         vpSelectPlatformByType(vpTypeHolm);
         frame->m_gdbPort = port;
@@ -315,18 +328,22 @@ TEST_F(Orvel8Debugger, HolmSessionStepsRunsAndEditsTheTarget)
     EXPECT_EQ(dasm->GetRowLabelValue(0), "1200");
     EXPECT_EQ(watch()->dasmRequests, requests + 16);
 
-    // Loading the same file in other letter case does nothing; another file
-    // replaces the program and restarts it.
-    frame->DebugLoad(program.Upper());
-    EXPECT_EQ(frame->m_programFile->GetFullName(), "prog.s19");
+    // Another file, also one whose name differs only in letter case,
+    // replaces the program and restarts it; the same file again does nothing.
     std::string second = holmProgram;
     second.replace(second.find("$1000"), 5, "$1100");
-    const wxString other = assemble(second.c_str(), "other");
+    const wxString other = assemble(second.c_str(), "PROG");
     frame->DebugLoad(other);
-    EXPECT_EQ(frame->m_programFile->GetFullName(), "other.s19");
+    EXPECT_EQ(frame->m_programFile->GetFullName(), "PROG.s19");
     EXPECT_EQ(reg(0), "1100");
     EXPECT_EQ(dasm->GetRowLabelValue(0), "1100");
+    menu(ID_DEBUG_STEP);
+    EXPECT_EQ(reg(0), "1102");
+    frame->DebugLoad(other);
+    EXPECT_EQ(reg(0), "1102");
     frame->DebugLoad(program);
+    EXPECT_EQ(frame->m_programFile->GetFullName(), "prog.s19");
+    EXPECT_EQ(reg(0), "1000");
 
     // Closing ends the session and keeps the program file.
     frame->DebugClose();
@@ -572,10 +589,7 @@ TEST_F(Orvel8Debugger, CairnSessionStepsRunsAndEditsTheTarget)
 
     const unsigned short port = freeLoopbackPort();
     VantorProcess vantor((fs::path(home) / "vantor").string());
-    vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=CAIRN\ngdbPort=" + std::to_string(port) +
-                         "\n");
-    ASSERT_TRUE(vantor.start());
-    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+    ASSERT_TRUE(startVantor(vantor, "CAIRN", port));
 
     vpSelectPlatformByType(vpTypeCairn);
     frame->m_gdbPort = port;
@@ -815,10 +829,7 @@ TEST_F(Orvel8Debugger, SessionsOnTheOtherBoardsWithTheirOwnAssemblers)
                   0);
         const unsigned short port = freeLoopbackPort();
         VantorProcess vantor((fs::path(home) / (std::string("vantor-") + b.board)).string());
-        vantor.writeSettings(std::string("[Configuration]\nSettings=Vantor\nSelectedPlatform=") + b.board +
-                             "\ngdbPort=" + std::to_string(port) + "\n");
-        ASSERT_TRUE(vantor.start());
-        ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+        ASSERT_TRUE(startVantor(vantor, b.board, port));
 
         vpSelectPlatformByType(b.type);
         frame->m_gdbPort = port;
@@ -846,4 +857,65 @@ TEST_F(Orvel8Debugger, SessionsOnTheOtherBoardsWithTheirOwnAssemblers)
         vantor.stop();
         messages.clear();
     }
+}
+
+// Run also under LANG=C and LANG=C.UTF-8 (see the CMake file): the folder's
+// name reaches the tree, the editor, the assembler's argument vector and the
+// simulator's loader as its bytes.
+TEST_F(Orvel8Debugger, SourceInAFolderWithUmlautsBuildsAndLoads)
+{
+    // The program takes its locale from the environment at start.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    const fs::path folder = work / "\xc3\x9c" "bung";
+    fs::create_directories(folder);
+    std::ofstream(folder / "prog.s09") << holmProgram;
+    vpSelectPlatformByType(vpTypeHolm)->opt_usegas = 0;
+    const unsigned short port = freeLoopbackPort();
+    VantorProcess vantor((fs::path(home) / "vantor").string());
+    ASSERT_TRUE(startVantor(vantor, "HOLM", port));
+    frame->m_gdbPort = port;
+
+    // The folder becomes the working directory through the directory tree
+    // (shown again, since the folder is younger than the window).
+    frame->m_dirTree->ReCreateTree();
+    frame->m_dirTree->SetPath(wxString::FromUTF8(folder.string()));
+    wxCommandEvent setWorking(wxEVT_MENU, ID_DIR_SETWORKING);
+    frame->m_dirTree->GetEventHandler()->ProcessEvent(setWorking);
+    EXPECT_EQ(fs::current_path(), folder);
+    FileTreeCntrl* files = frame->m_fileTree;
+    auto item = [&](const char* name) {
+        wxTreeItemIdValue groups, inner;
+        for (wxTreeItemId g = files->GetFirstChild(files->GetRootItem(), groups); g.IsOk();
+             g = files->GetNextChild(files->GetRootItem(), groups))
+            for (wxTreeItemId i = files->GetFirstChild(g, inner); i.IsOk(); i = files->GetNextChild(g, inner))
+                if (files->GetItemText(i) == name)
+                    return i;
+        return wxTreeItemId();
+    };
+
+    // A double click opens it; typed and saved, a second one builds it.
+    ASSERT_TRUE(item("prog.s09").IsOk());
+    files->ActivateItem(item("prog.s09"));
+    wxStyledTextCtrl* edit = frame->GetEditFromTab();
+    ASSERT_NE(edit, nullptr);
+    edit->AppendText("* saved from the editor\n");
+    menu(wxID_SAVE);
+    std::ifstream saved(folder / "prog.s09");
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_EQ(text.str(), std::string(holmProgram) + "* saved from the editor\n");
+    files->ActivateItem(item("prog.s09"));
+    EXPECT_TRUE(frame->m_messages->GetValue().Contains("No errors")) << frame->m_messages->GetValue();
+    ASSERT_TRUE(item("prog.s19").IsOk());
+
+    // A double click on the load file starts the session with it.
+    files->ActivateItem(item("prog.s19"));
+    ASSERT_TRUE(messages.empty()) << messages[0].text;
+    ASSERT_TRUE(frame->m_debugging);
+    EXPECT_EQ(frame->m_programFile->GetFullPath(), wxString::FromUTF8((folder / "prog.s19").string()));
+    EXPECT_EQ(reg(0), "1000");
+    frame->DebugClose();
+    vantor.stop();
+    std::setlocale(LC_ALL, "C");
 }

@@ -582,9 +582,12 @@ TEST_F(Orvel8Window, RecentFilesComeFromTheSettingsAndGoBackAtExit)
     frame->m_history.GetFiles(files);
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0], "/w/a&b/x.s09");
+    // Another letter case names another file; "." and ".." do not matter.
     frame->m_history.RemoveFilenameFromHistory("/W/Y.S09");
-    EXPECT_EQ(frame->m_history.GetCount(), 1u);
+    EXPECT_EQ(frame->m_history.GetCount(), 2u);
     frame->m_history.RemoveFilenameFromHistory("/w/none.s09");
+    EXPECT_EQ(frame->m_history.GetCount(), 2u);
+    frame->m_history.RemoveFilenameFromHistory("/w/./sub/../y.s09");
     EXPECT_EQ(frame->m_history.GetCount(), 1u);
 
     menu(wxID_EXIT);

@@ -1,6 +1,7 @@
 // The real IDE program under a display of its own: started with a temporary
 // home and a working-directory argument it shows "Orvel8 [<board>]", and a
-// termination request ends it like Exit, with the settings written.
+// termination request ends it like Exit, with the settings written, text
+// settings byte for byte whatever the locale.
 #include "run_tool.h"
 
 #include <gtest/gtest.h>
@@ -47,18 +48,21 @@ protected:
         }
         fs::remove_all(home);
     }
-    bool start()
+    // With the working directory `folder` (the work folder when empty) and
+    // the environment's entries `more` besides home, display and path.
+    bool start(const std::vector<std::string>& more = {}, const std::string& folder = "")
     {
         const std::string program = std::string(VEXA_BINARY_DIR) + "/bin/orvel8";
         std::vector<std::string> environment = {"HOME=" + home.string()};
         for (const char* keep : {"DISPLAY", "PATH", "XAUTHORITY"})
             if (const char* value = std::getenv(keep))
                 environment.push_back(std::string(keep) + "=" + value);
+        environment.insert(environment.end(), more.begin(), more.end());
         std::vector<char*> envp;
         for (std::string& e : environment)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::string argument = work.string();
+        std::string argument = folder.empty() ? work.string() : folder;
         char* argv[] = {const_cast<char*>(program.c_str()), argument.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -118,4 +122,48 @@ TEST_F(Orvel8Program, TitleNamesTheBoardOfTheSettings)
     EXPECT_TRUE(waitForTitle("Orvel8 [Holm/MC6809]")) << readFile(home / "stderr.txt");
     EXPECT_EQ(stop(), 0);
     EXPECT_NE(readFile(settings).find("[Configuration/Platform/HOLM]"), std::string::npos);
+}
+
+TEST_F(Orvel8Program, TextSettingsSurviveByteForByteInEitherLocale)
+{
+    // A folder "Übung", an option naming a home "jörg", and an option of
+    // exactly 255 bytes that ends in two-byte characters.
+    const std::string folder = (home / "\xc3\x9c" "bung").string();
+    const std::string recent = folder + "/prog.s09";
+    const std::string option = "-I/home/j\xc3\xb6rg/inc";
+    std::string longest = "-I/";
+    while (longest.size() < 255)
+        longest += "\xc3\xa9";
+    ASSERT_EQ(longest.size(), 255u);
+    fs::create_directories(folder);
+    struct Row {
+        const char* locale;
+        const char* configFolder; // XDG_CONFIG_HOME below home, none when null
+    } rows[] = {{"C", nullptr}, {"C.UTF-8", "Einstellungen f\xc3\xbcr J\xc3\xb6rg"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.locale);
+        std::vector<std::string> environment = {std::string("LANG=") + row.locale};
+        fs::path file = settings;
+        if (row.configFolder) {
+            environment.push_back("XDG_CONFIG_HOME=" + (home / row.configFolder).string());
+            file = home / row.configFolder / "Vexa" / "Orvel8.config";
+        }
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "file1=" << recent << "\n[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\n"
+                            << "gdbPort=1234\n[Configuration/Platform/HOLM]\nasOpt.gas_option_string=" << option
+                            << "\nasOpt.objdump_option_string=" << longest << "\n";
+        // The folder comes as the argument first; the next start comes from
+        // the work folder, and the stored folder replaces it.
+        for (const std::string& argument : {folder, work.string()}) {
+            ASSERT_TRUE(start(environment, argument));
+            ASSERT_TRUE(waitForTitle("Orvel8 [Holm/MC6809]")) << readFile(home / "stderr.txt");
+            EXPECT_EQ(stop(), 0);
+            const std::string text = readFile(file);
+            EXPECT_NE(text.find("WorkingDirectory=" + folder + "\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("file1=" + recent + "\n"), std::string::npos);
+            EXPECT_NE(text.find("asOpt.gas_option_string=" + option + "\n"), std::string::npos);
+            EXPECT_NE(text.find("asOpt.objdump_option_string=" + longest + "\n"), std::string::npos);
+        }
+        fs::remove_all(file.parent_path());
+    }
 }

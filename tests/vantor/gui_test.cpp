@@ -5,6 +5,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -23,6 +24,18 @@ void pumpEvents(int rounds)
         wxTheApp->ProcessIdle();
         wxMilliSleep(10);
     }
+}
+
+bool keyPassesOn(wxTextCtrl* field, const wxString& before, wxChar key)
+{
+    field->ChangeValue(before);
+    field->SetInsertionPointEnd();
+    wxKeyEvent event(wxEVT_CHAR);
+    event.m_uniChar = key;
+    event.m_keyCode = key;
+    event.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(event);
+    return event.GetSkipped();
 }
 
 namespace {

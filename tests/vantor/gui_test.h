@@ -5,6 +5,8 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+class wxTextCtrl;
+
 #include <string>
 
 // Processes pending events for a while so that windows get mapped and painted.
@@ -23,3 +25,8 @@ int distinctColours(const wxImage& image);
 
 // A fresh home directory for the test (settings go below it).
 std::string useTemporaryHome();
+
+// Puts `before` into the field with the insertion point at its end and sends
+// the character event of `key`; true when the field's handlers pass the key
+// on, so that the control inserts it.
+bool keyPassesOn(wxTextCtrl* field, const wxString& before, wxChar key);

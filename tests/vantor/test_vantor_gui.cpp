@@ -246,19 +246,9 @@ TEST_F(MainWindow, SettingsDialogShowsTheSelectedBoard)
     EXPECT_EQ(dialog.descriptionText->GetLabel(), "Pellam Holm (1987)\nMotorola MC6809 based lab computer.");
 
     // Typing stops at four characters; the longer port from the file still shows.
-    auto typed = [&](const char* before, wxChar key) {
-        dialog.portNumberText->ChangeValue(before);
-        dialog.portNumberText->SetInsertionPointEnd();
-        wxKeyEvent event(wxEVT_CHAR);
-        event.m_uniChar = key;
-        event.m_keyCode = key;
-        event.SetEventObject(dialog.portNumberText);
-        dialog.portNumberText->GetEventHandler()->ProcessEvent(event);
-        return event.GetSkipped(); // passed on: the control inserts it
-    };
-    EXPECT_TRUE(typed("123", '4'));
-    EXPECT_FALSE(typed("1234", '5'));
-    EXPECT_TRUE(typed("1234", WXK_BACK));
+    EXPECT_TRUE(keyPassesOn(dialog.portNumberText, "123", '4'));
+    EXPECT_FALSE(keyPassesOn(dialog.portNumberText, "1234", '5'));
+    EXPECT_TRUE(keyPassesOn(dialog.portNumberText, "1234", WXK_BACK));
 
     dialog.Show();
     wxImage image = captureClientArea(&dialog);

@@ -233,6 +233,27 @@ TEST_F(Program, SettingsWrittenAtExitAreReadAtTheNextStart)
     EXPECT_EQ(vantor.readSettings(), written);
 }
 
+TEST_F(Program, SettingsFolderFromTheEnvironmentInEitherLocale)
+{
+    // The program decodes the environment with the locale it takes from it,
+    // so under a UTF-8 locale a folder name that is not ASCII is found.
+    struct Row {
+        const char* locale;
+        const char* folder;
+    } rows[] = {{"C", "config"}, {"C.UTF-8", "Einstellungen f\xc3\xbcr J\xc3\xb6rg"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.locale);
+        VantorProcess vantor(home + "/" + row.locale);
+        vantor.environment = {std::string("LANG=") + row.locale, "LC_ALL="};
+        vantor.useConfigFolder(home + "/" + row.locale + "/" + row.folder);
+        vantor.writeSettings(holmSettings());
+        ASSERT_TRUE(vantor.start());
+        ASSERT_TRUE(vantor.waitForLine(listening())) << vantor.errors();
+        ASSERT_EQ(vantor.stop(), 0) << vantor.errors();
+        EXPECT_EQ(vantor.readSettings(), holmSettings("pfBreakOnIRQ=0\nlogginglevel=1\n"));
+    }
+}
+
 TEST_F(Program, FirstStartSelectsCairn)
 {
     // No settings file: the Cairn board is selected and written as the choice.

@@ -34,7 +34,8 @@ std::string readFile(const std::string& path)
 } // namespace
 
 VantorProcess::VantorProcess(const std::string& home)
-    : home_(home), traceFile_(home + "/trace.txt"), errorFile_(home + "/stderr.txt")
+    : home_(home), configFolder_(home + "/.config"), traceFile_(home + "/trace.txt"),
+      errorFile_(home + "/stderr.txt")
 {
     fs::create_directories(home_);
 }
@@ -51,14 +52,23 @@ bool VantorProcess::start(const std::vector<std::string>& arguments)
 {
     fs::remove(traceFile_);
     std::vector<std::string> env;
+    auto replaced = [&](const std::string& entry) {
+        for (const std::string& own : environment)
+            if (entry.compare(0, own.find('=') + 1, own, 0, own.find('=') + 1) == 0)
+                return true;
+        return false;
+    };
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-            entry.rfind("VANTOR_TEST_TRACE=", 0) == 0)
+            entry.rfind("VANTOR_TEST_TRACE=", 0) == 0 || replaced(entry))
             continue;
         env.push_back(entry);
     }
+    env.insert(env.end(), environment.begin(), environment.end());
     env.push_back("HOME=" + home_);
+    if (configFolder_ != home_ + "/.config")
+        env.push_back("XDG_CONFIG_HOME=" + configFolder_);
     env.push_back("VANTOR_TEST_TRACE=" + traceFile_);
     env.push_back("NO_AT_BRIDGE=1");
     std::vector<char*> envp;
@@ -147,7 +157,9 @@ bool VantorProcess::waitForLog(const std::string& part, int seconds)
 
 std::string VantorProcess::errors() const { return readFile(errorFile_); }
 
-std::string VantorProcess::settingsPath() const { return home_ + "/.config/Vexa/Vantor.config"; }
+void VantorProcess::useConfigFolder(const std::string& folder) { configFolder_ = folder; }
+
+std::string VantorProcess::settingsPath() const { return configFolder_ + "/Vexa/Vantor.config"; }
 
 void VantorProcess::writeSettings(const std::string& text) const
 {

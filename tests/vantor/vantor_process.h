@@ -28,12 +28,20 @@ public:
     std::vector<std::string> trace() const;
     std::string errors() const;
 
+    // Entries for the program's environment, each replacing an inherited
+    // entry of the same name ("LANG=C").
+    std::vector<std::string> environment;
+    // The settings live in `folder`/Vexa (XDG_CONFIG_HOME) instead of the
+    // home's .config.
+    void useConfigFolder(const std::string& folder);
+
     std::string settingsPath() const;
     void writeSettings(const std::string& text) const;
     std::string readSettings() const;
 
 private:
     std::string home_;
+    std::string configFolder_;
     std::string traceFile_;
     std::string errorFile_;
     pid_t pid_ = -1;
