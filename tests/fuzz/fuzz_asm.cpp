@@ -2,9 +2,9 @@
 // first byte of the input picks the command-line options with its low five
 // bits (one bit each: -L, -S, -g, -A, -w) and the back end with its high
 // three: MC6809, BraeHC11, HCS12, HCS12X, XGATE, CPU32, and the MC6809 and
-// the CPU32 once more with the core's remaining options (-Cnocase, -D FUZZ
-// and an S-record type wider or narrower than the CPU's addresses). The rest
-// is the source file, assembled in a scratch directory of this process.
+// the CPU32 once more with the core's remaining options (-Cnocase, -D FUZZ,
+// and -S3 or -S1). The rest is the source file, assembled in a scratch
+// directory of this process.
 #include "cpu32.h"
 #include "hc11.h"
 #include "hcs12.h"

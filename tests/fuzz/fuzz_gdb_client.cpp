@@ -65,6 +65,10 @@ void serve(const std::string& bytes)
     ::shutdown(connection, SHUT_WR);
     while (::recv(connection, buffer, sizeof buffer, 0) > 0) {
     }
+    // Closed without a wait state: thousands of connections a minute would
+    // otherwise use up the loopback's port numbers.
+    const linger hard{1, 0};
+    ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     ::close(connection);
 }
 
