@@ -3,13 +3,14 @@
 #
 #   tools/fuzz.sh TARGET [SECONDS] [libFuzzer options...]
 #
-# TARGET is asm, srec, elf or gdb. The targets are built with clang, libFuzzer
-# and AddressSanitizer/UBSan in build-fuzz/ (configured on first use). The
+# TARGET is asm, srec, elf, gdb, gdb_client, message_line, orvel8_config or
+# vantor_config. The targets are built with clang, libFuzzer and
+# AddressSanitizer/UBSan in build-fuzz/ (configured on first use). The
 # run starts from the checked-in corpus tests/fuzz/corpus/TARGET and keeps
 # what it learns in build-fuzz/corpus/TARGET; a crasher is written to
 # build-fuzz/crash-* and belongs in the checked-in corpus once fixed.
 set -eu
-target=${1:?usage: tools/fuzz.sh asm|srec|elf|gdb [seconds] [libFuzzer options]}
+target=${1:?usage: tools/fuzz.sh TARGET [seconds] [libFuzzer options]}
 seconds=${2:-60}
 [ $# -ge 2 ] && shift 2 || shift $#
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -4,6 +4,8 @@
 #include "as_core.h"
 #include "optab_hc11.h"
 
+namespace hc11 {
+
 // Register tokens.
 enum : int32_t {
     R11_A = 289, R11_B = 290, R11_D = 291, R11_CC = 292, R11_X = 294, R11_Y = 295, R11_S = 296,
@@ -22,5 +24,7 @@ int Parse_Operand(Hc11Operand* op);
 int ParseBset(Hc11Operand* address, Hc11Operand* mask, Hc11Operand* target, int with_target);
 int GetMnem(AsMnemonic* m);
 int CodeLine();
+
+} // namespace hc11
 
 extern const AsBackEnd hc11BackEnd;

@@ -1,6 +1,8 @@
 // BraeHC11 coders, mnemonic lookup and the back-end record of brasm11.
 #include "hc11.h"
 
+namespace hc11 {
+
 namespace {
 
 constexpr int prebyteY = 0x18;
@@ -147,6 +149,8 @@ int CodeLine()
     return finishCodeLine(result, true);
 }
 
+} // namespace hc11
+
 const AsBackEnd hc11BackEnd = {
     "BRASM11",  // programName
     "BraeHC11", // cpuText
@@ -161,11 +165,11 @@ const AsBackEnd hc11BackEnd = {
     false,      // wordCode
     true,       // rparenIsOperand
     0,          // recordWindow
-    GetMnem,
-    CodeLine,
-    gettoken,
-    valid_sym,
-    IsCommentChar,
+    hc11::GetMnem,
+    hc11::CodeLine,
+    hc11::gettoken,
+    hc11::valid_sym,
+    hc11::IsCommentChar,
     nullptr,    // startPass
     nullptr,    // directive
     nullptr,    // option

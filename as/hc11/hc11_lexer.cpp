@@ -1,6 +1,8 @@
 // BraeHC11 token reader: register names, numbers, names and the operators.
 #include "hc11.h"
 
+namespace hc11 {
+
 namespace {
 
 // Register names of this target.
@@ -61,3 +63,5 @@ int gettoken(int flag)
     ++Col_Ptr;
     return ctoken = static_cast<unsigned char>(c);
 }
+
+} // namespace hc11

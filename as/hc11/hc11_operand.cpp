@@ -4,6 +4,8 @@
 
 #include "vedavov.h"
 
+namespace hc11 {
+
 namespace {
 
 // X or Y at Col_Ptr: its `reg` value (0 or 32), -1 for anything else (and
@@ -95,3 +97,5 @@ int ParseBset(Hc11Operand* address, Hc11Operand* mask, Hc11Operand* target, int 
     target->target = target->value;
     return 0;
 }
+
+} // namespace hc11

@@ -5,6 +5,8 @@
 #include "as_core.h"
 #include "optab_fell.h"
 
+namespace hcs12 {
+
 // Register tokens.
 enum : int32_t {
     R12_A = 289,
@@ -62,5 +64,7 @@ int checkmode(uint32_t mask);
 int GetMnem(AsMnemonic* m);
 int CodeLine();
 int coderXgate(int coder);
+
+} // namespace hcs12
 
 extern const AsBackEnd hcs12BackEnd;

@@ -7,6 +7,8 @@
 
 #include <strings.h>
 
+namespace hcs12 {
+
 namespace {
 
 int prefixOf(uint16_t opcode) { return opcode >> 8; }
@@ -665,6 +667,8 @@ int CodeLine()
     return finishCodeLine(result, mp->coder < 30);
 }
 
+} // namespace hcs12
+
 const AsBackEnd hcs12BackEnd = {
     "BRASM12",   // programName
     "BraeHC12",  // cpuText
@@ -679,15 +683,15 @@ const AsBackEnd hcs12BackEnd = {
     false,       // wordCode
     false,       // rparenIsOperand
     0x4000,      // recordWindow
-    GetMnem,
-    CodeLine,
-    gettoken,
-    valid_sym,
-    IsCommentChar,
-    startPass,
+    hcs12::GetMnem,
+    hcs12::CodeLine,
+    hcs12::gettoken,
+    hcs12::valid_sym,
+    hcs12::IsCommentChar,
+    hcs12::startPass,
     nullptr,     // directive
-    option,
-    rparenEndsExpression,
+    hcs12::option,
+    hcs12::rparenEndsExpression,
     nullptr,     // afterCodeLine
     0xFFFFFF,    // lastAddress: 24 bits, as the listing's six digits and S2 records (paged images)
 };

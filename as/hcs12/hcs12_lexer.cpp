@@ -2,6 +2,8 @@
 // other token comes from the core's generic reader.
 #include "hcs12.h"
 
+namespace hcs12 {
+
 namespace {
 
 struct RegisterName {
@@ -85,3 +87,5 @@ int gettoken(int)
         return r;
     return lex();
 }
+
+} // namespace hcs12

@@ -6,6 +6,8 @@
 
 #include "vedavov.h"
 
+namespace hcs12 {
+
 namespace {
 
 // rr of the indexed postbyte (0 X, 1 Y, 2 SP, 3 PC), -1 for another token.
@@ -380,3 +382,5 @@ int checkmode(uint32_t mask)
     }
     return 0;
 }
+
+} // namespace hcs12

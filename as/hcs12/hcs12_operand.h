@@ -3,6 +3,8 @@
 
 #include "hcs12.h"
 
+namespace hcs12 {
+
 // The general operand; with `trailing`, an address followed by "," and no
 // register ends there as an extended operand (bit, CALL and move operands);
 // `bitOperand` keeps -256 out of the 9-bit form.
@@ -17,3 +19,5 @@ int ParseMove(Hcs12Operand* source, Hcs12Operand* destination);
 int Parse9brel(int* code, Hcs12Operand* target);
 // Transfers: two register tokens; 1 on success.
 int ParseReglist(int* first, int* second);
+
+} // namespace hcs12

@@ -4,6 +4,8 @@
 
 #include "vedavov.h"
 
+namespace hcs12 {
+
 namespace {
 
 // One operand: "#" expression, a register (Rn, CCR, PC) or an expression.
@@ -380,3 +382,5 @@ int coderXgate(int coder)
     default: return coderAlias();
     }
 }
+
+} // namespace hcs12

@@ -4,6 +4,8 @@
 #include "as_core.h"
 #include "optab_holm.h"
 
+namespace mc6809 {
+
 // Register tokens.
 enum : int32_t {
     R09_A = 289, R09_B, R09_D, R09_CC, R09_DP, R09_X, R09_Y, R09_U, R09_S, R09_PC, R09_PCR,
@@ -27,5 +29,7 @@ int parse_regpair();
 int parse_reglist();
 int GetMnem(AsMnemonic* m);
 int CodeLine();
+
+} // namespace mc6809
 
 extern const AsBackEnd mc6809BackEnd;

@@ -1,6 +1,8 @@
 // MC6809 coders, mnemonic lookup and the back-end record of brasm09.
 #include "mc6809.h"
 
+namespace mc6809 {
+
 int32_t MC6809_anticipated_dp = 0;
 
 namespace {
@@ -156,6 +158,8 @@ int CodeLine()
     return finishCodeLine(result, true);
 }
 
+} // namespace mc6809
+
 const AsBackEnd mc6809BackEnd = {
     "BRASM09",  // programName
     "MC6809",   // cpuText
@@ -170,13 +174,13 @@ const AsBackEnd mc6809BackEnd = {
     false,      // wordCode
     true,       // rparenIsOperand
     0,          // recordWindow
-    GetMnem,
-    CodeLine,
-    gettoken,
-    valid_sym,
-    IsCommentChar,
-    startPass,
-    directive,
+    mc6809::GetMnem,
+    mc6809::CodeLine,
+    mc6809::gettoken,
+    mc6809::valid_sym,
+    mc6809::IsCommentChar,
+    mc6809::startPass,
+    mc6809::directive,
     nullptr,    // option
     nullptr,    // rparenEndsExpression
     nullptr,    // afterCodeLine

@@ -1,6 +1,8 @@
 // MC6809 token reader: register names, numbers, names and the operators.
 #include "mc6809.h"
 
+namespace mc6809 {
+
 namespace {
 
 // Register names of this target.
@@ -93,3 +95,5 @@ int setreg(int token)
     default: return 0;
     }
 }
+
+} // namespace mc6809

@@ -4,6 +4,8 @@
 
 #include "vedavov.h"
 
+namespace mc6809 {
+
 namespace {
 
 // RR bits of the indexed postbyte, -1 for any other register.
@@ -210,3 +212,5 @@ int parse_reglist()
         ++Col_Ptr;
     }
 }
+
+} // namespace mc6809

@@ -1,7 +1,10 @@
-// Fuzz target: the GDB packet layer and command interpreter on the real Holm
-// board over the tests' fake host. Each input is one client's byte stream on
-// a fresh connection; the clock then runs on a little so that run control
-// polls, and the connection is dropped.
+// Fuzz target: the GDB packet layer and command interpreter on the real
+// boards over the tests' fake host. The first byte of an input picks the
+// board (Holm, Tarn, Fell, Skerry, Brae, Cairn, its value modulo 6), which
+// the connection selects first with the monitor's "type" command, as the
+// IDE does; the rest is one client's byte stream on that fresh connection.
+// The clock then runs on a little so that run control polls, and the
+// connection is dropped.
 #include "board_table.h"
 #include "fake_host.h"
 
@@ -10,6 +13,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -22,8 +26,6 @@ FakeHost& fuzzHost()
         gdbServerAttach(&h);
         gdbSetLoggingLevel(gdbLogVerbose);
         gdbServerDropConnection(nullptr);
-        if (!vpSelectPlatformByName("HOLM"))
-            std::abort();
         return &h;
     }();
     return *host;
@@ -33,9 +35,13 @@ FakeHost& fuzzHost()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size == 0)
+        return 0;
+    static const char* const boards[] = {"HOLM", "TARN", "FELL", "SKERRY", "BRAE", "CAIRN"};
     FakeHost& host = fuzzHost();
     auto conn = std::make_unique<StringTransport>();
-    conn->in.assign(reinterpret_cast<const char*>(data), size);
+    conn->in = frame("qRcmd," + hexOf("type") + "," + boards[data[0] % 6]);
+    conn->in.append(reinterpret_cast<const char*>(data + 1), size - 1);
     host.connection = conn.get();
     gdbServerClientAccepted();
     gdbServerInput(conn.get());

@@ -1,0 +1,47 @@
+// Shared by the settings fuzz targets: the toolkit's base library started
+// as the programs start it (no assert dialogs, no settings object made on
+// demand), and a scratch home directory whose settings folder receives the
+// input as the settings file.
+#pragma once
+
+#include <wx/config.h>
+#include <wx/init.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+// The home directory; made and entered on the first call, removed at exit.
+inline const std::string& fuzzSettingsHome()
+{
+    static const std::string home = [] {
+        static wxInitializer toolkit;
+        if (!toolkit.IsOk())
+            std::abort();
+        wxSetAssertHandler(nullptr);
+        wxConfigBase::DontCreateOnDemand();
+        char dir[] = "/tmp/vexa-fuzz-settings-XXXXXX";
+        if (!::mkdtemp(dir) || ::chdir(dir) != 0)
+            std::abort();
+        static std::string path = dir;
+        std::atexit([] { std::filesystem::remove_all(path); });
+        ::setenv("HOME", dir, 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::create_directories(path + "/.config/Vexa");
+        return path;
+    }();
+    return home;
+}
+
+// Writes the input as the settings file `name` ("Vantor.config").
+inline void fuzzWriteSettings(const char* name, const uint8_t* data, size_t size)
+{
+    const std::string file = fuzzSettingsHome() + "/.config/Vexa/" + name;
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f)
+        std::abort();
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
