@@ -4,6 +4,7 @@
 #include "ide_dialogs.h"
 
 #include "options.h"
+#include "settings_folder.h"
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
 #include "vp_boardnames.h"
@@ -13,7 +14,6 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
-#include <wx/stdpaths.h>
 
 #include <cstring>
 #include <string>
@@ -113,9 +113,7 @@ void OpenConfig()
     Orvel8Frame* frame = GetFrame();
     if (frame)
         frame->m_gdbPort = defaultPort;
-    wxStandardPaths& paths = wxStandardPaths::Get();
-    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    const wxString folder = paths.GetUserConfigDir() + wxFileName::GetPathSeparator() + "Vexa";
+    const wxString folder = settingsFolder();
     // A fresh account may not have the configuration directory itself yet.
     if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL))
         return;

@@ -6,7 +6,7 @@ target_link_libraries(vantor_model PUBLIC vplatform)
 
 # The settings file; needs only the toolkit's base library.
 add_library(vantor_config STATIC vantor_config.cpp)
-target_link_libraries(vantor_config PUBLIC vantor_model vexa_wx)
+target_link_libraries(vantor_config PUBLIC vantor_model vp_boardpictures vexa_wx)
 
 # The windows of the simulator program and the program itself need the GDB
 # server core.

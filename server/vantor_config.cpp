@@ -1,13 +1,13 @@
 #include "vantor_config.h"
 
 #include "server_window_model.h"
+#include "settings_folder.h"
 #include "vp_boardnames.h"
 #include "vplatform.h"
 
 #include <wx/config.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
 
 #include <string>
 
@@ -26,9 +26,7 @@ const char* vantorConfigPath() { return configPath.c_str(); }
 
 void OpenConfig()
 {
-    wxStandardPaths& paths = wxStandardPaths::Get();
-    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    wxString folder = paths.GetUserConfigDir() + wxFileName::GetPathSeparator() + "Vexa";
+    const wxString folder = settingsFolder();
     // With the XDG layout the configuration directory itself may not exist
     // yet (a fresh account), so the whole path is made.
     if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL))

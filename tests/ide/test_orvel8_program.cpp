@@ -139,9 +139,9 @@ TEST_F(Orvel8Program, TextSettingsSurviveByteForByteInEitherLocale)
     struct Row {
         const char* locale;
         const char* configFolder; // XDG_CONFIG_HOME below home, none when null
-    } rows[] = {{"C", nullptr}, {"C.UTF-8", "Einstellungen f\xc3\xbcr J\xc3\xb6rg"}};
+    } rows[] = {{"C", nullptr}, {"C", "Einstellungen f\xc3\xbcr J\xc3\xb6rg"}, {"C.UTF-8", "Einstellungen f\xc3\xbcr J\xc3\xb6rg"}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.locale);
+        SCOPED_TRACE(std::string(row.locale) + (row.configFolder ? " with a settings folder" : ""));
         std::vector<std::string> environment = {std::string("LANG=") + row.locale};
         fs::path file = settings;
         if (row.configFolder) {

@@ -235,17 +235,19 @@ TEST_F(Program, SettingsWrittenAtExitAreReadAtTheNextStart)
 
 TEST_F(Program, SettingsFolderFromTheEnvironmentInEitherLocale)
 {
-    // The program decodes the environment with the locale it takes from it,
-    // so under a UTF-8 locale a folder name that is not ASCII is found.
+    // File names are UTF-8 bytes whatever the locale: a settings folder
+    // whose name is not ASCII is found under LANG=C too.
+    const char* const umlauts = "Einstellungen f\xc3\xbcr J\xc3\xb6rg";
     struct Row {
         const char* locale;
         const char* folder;
-    } rows[] = {{"C", "config"}, {"C.UTF-8", "Einstellungen f\xc3\xbcr J\xc3\xb6rg"}};
+    } rows[] = {{"C", "config"}, {"C", umlauts}, {"C.UTF-8", umlauts}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.locale);
         VantorProcess vantor(home + "/" + row.locale);
         vantor.environment = {std::string("LANG=") + row.locale, "LC_ALL="};
         vantor.useConfigFolder(home + "/" + row.locale + "/" + row.folder);
+        SCOPED_TRACE(row.folder);
         vantor.writeSettings(holmSettings());
         ASSERT_TRUE(vantor.start());
         ASSERT_TRUE(vantor.waitForLine(listening())) << vantor.errors();
