@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -191,6 +192,10 @@ struct RegisterBlock {
     const int32_t* map;
     int fields;
     int32_t pc;         // register number of the program counter
+    // The field stored before the others, -1 none: the 68k's SR, whose S bit
+    // makes A7 the user or the supervisor stack pointer, so that the stores
+    // of A7, USP and SSP follow the reply's mode, not the previous one.
+    int firstField;
 };
 
 const int32_t cairnFields[56] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 25, 26, 27,
@@ -202,9 +207,9 @@ const int32_t tarnFields[8] = {0, 1, 2, 3, 4, -1, -1, 7};
 const int32_t fellFields[6] = {0, 1, 2, 3, 4, 5};
 
 const RegisterBlock registerBlocks[] = {
-    {vpTypeCairn, 4, true, cairnFields, 56, 15},  {vpTypeHolm, 2, false, holmFields, 8, 4},
-    {vpTypeSkerry, 4, false, skerryFields, 20, 17}, {vpTypeBrae, 4, false, skerryFields, 23, 17},
-    {vpTypeTarn, 2, false, tarnFields, 8, 4},     {vpTypeFell, 2, false, fellFields, 6, 3},
+    {vpTypeCairn, 4, true, cairnFields, 56, 15, -1},   {vpTypeHolm, 2, false, holmFields, 8, 4, -1},
+    {vpTypeSkerry, 4, false, skerryFields, 20, 17, 19}, {vpTypeBrae, 4, false, skerryFields, 23, 17, 19},
+    {vpTypeTarn, 2, false, tarnFields, 8, 4, -1},      {vpTypeFell, 2, false, fellFields, 6, 3, -1},
 };
 
 const RegisterBlock* registerBlock(const vPlatform* record)
@@ -719,15 +724,21 @@ int gdbDecodeRegisters(vPlatform* record, const char* data, int32_t length)
     if (!block)
         return 0;
     const int digits = block->width * 2;
-    int decoded = 0;
-    for (int i = 0; i < block->fields && (i + 1) * digits <= length; ++i) {
+    const int whole = std::min(block->fields, length / digits);
+    const auto store = [&](int i) {
         const char* field = data + i * digits;
-        if (block->map[i] < 0)
+        const uint64_t value = block->width == 2 ? collect2(field) : block->littleEndian ? collect4_little(field)
+                                                                                         : collect4(field);
+        storeRegister(record, static_cast<uint32_t>(block->map[i]), fieldValue(record, block->map[i], value));
+    };
+    const bool first = block->firstField >= 0 && block->firstField < whole;
+    if (first)
+        store(block->firstField);
+    int decoded = first ? 1 : 0;
+    for (int i = 0; i < whole; ++i) {
+        if (block->map[i] < 0 || (first && i == block->firstField))
             continue;
-        uint64_t value = block->width == 2 ? collect2(field) : block->littleEndian ? collect4_little(field)
-                                                                                   : collect4(field);
-        const auto number = static_cast<uint32_t>(block->map[i]);
-        storeRegister(record, number, fieldValue(record, block->map[i], value));
+        store(i);
         ++decoded;
     }
     return decoded;
