@@ -107,7 +107,6 @@ int getData(uint8_t* buffer, size_t count, int timeoutMs)
 {
     if (!clientConnected || clientSocket < 0)
         return -1;
-    tellSocket(clientSocket);
     if (!waitReadable(timeoutMs))
         return 0;
     ssize_t n;
@@ -276,8 +275,10 @@ bool scanLines(std::istream& in, SRecordScan* scan)
         if (!record) {
             // A file that does not start with a record is no S-record file
             // (an ELF file, say); blank lines later on are passed over.
-            if (firstLine)
+            if (firstLine) {
+                scan->failure = LoadFailure::noSRecords;
                 return false;
+            }
             continue;
         }
         firstLine = false;
@@ -308,15 +309,19 @@ bool scanLines(std::istream& in, SRecordScan* scan)
             endSeen = true;
             break;
         }
+        scan->failure = LoadFailure::unknownRecordType;
         return false;
     }
-    if (firstLine)
+    if (firstLine) {
+        scan->failure = LoadFailure::noSRecords;
         return false;
+    }
     if (!endSeen)
         entry = dataSeen ? firstData : 0;
     scan->entry = entry;
     scan->lowest = lowest;
     scan->end = end;
+    scan->failure = LoadFailure::none;
     return true;
 }
 
@@ -453,8 +458,6 @@ int TargetInterrupt()
 int TargetDiscardInput()
 {
     uint8_t scratch[1000];
-    if (clientConnected)
-        tellSocket(clientSocket);
     while (clientConnected && waitReadable(0)) {
         const ssize_t n = ::recv(clientSocket, scratch, sizeof scratch, 0);
         if (n <= 0) {
@@ -775,11 +778,18 @@ uint64_t TargetGetCachedPC(vPlatform* record)
     return block ? targetRegister(record, static_cast<uint32_t>(block->pc)) : 0;
 }
 
-int TargetLoad(vPlatform* record, const char* path)
+int TargetLoad(vPlatform* record, const char* path, LoadFailure* failure)
 {
     SRecordScan scan{};
-    if (!record || !path || !scanSRecordFile(path, &scan))
+    LoadFailure unused;
+    LoadFailure& why = failure ? *failure : unused;
+    why = LoadFailure::none;
+    if (!record || !path)
         return 0;
+    if (!scanSRecordFile(path, &scan)) {
+        why = scan.failure;
+        return 0;
+    }
     record->entry = scan.entry;
     record->load_low = scan.lowest;
     record->load_end = scan.end;
@@ -788,7 +798,10 @@ int TargetLoad(vPlatform* record, const char* path)
     if (text.size() > gdbMaxRequestLength)
         return 0;
     GdbPacket* reply = request(text, false, 2);
-    return gdbBeginsWithOK(reply) ? 1 : 0;
+    if (gdbBeginsWithOK(reply))
+        return 1;
+    why = LoadFailure::refused;
+    return 0;
 }
 
 int TargetSetType(const char* name)
@@ -838,8 +851,10 @@ int TargetStep()
 bool scanSRecordFile(const char* path, SRecordScan* scan)
 {
     std::ifstream in(path);
-    if (!in)
+    if (!in) {
+        scan->failure = LoadFailure::unreadable;
         return false;
+    }
     return scanLines(in, scan);
 }
 

@@ -618,9 +618,10 @@ TEST_F(GdbClient, LostConnectionIsToldOnceAndRequestsFail)
     EXPECT_EQ(lost_, 1);
 }
 
-// What a watch of the socket on the GUI loop is told, and what it asks when
-// the socket wakes it: waiting input is no hang-up, the server's close is,
-// also with bytes still unread in front of it.
+// What a watch of the socket on the GUI loop is told (the socket when the
+// connection opens, -1 when it closes), and what it asks when the socket
+// wakes it: waiting input is no hang-up, the server's close is, also with
+// bytes still unread in front of it.
 TEST_F(GdbClient, SocketIsToldToItsWatchAndAHangUpIsSeenWithoutARequest)
 {
     std::vector<int> told;
@@ -646,8 +647,7 @@ TEST_F(GdbClient, SocketIsToldToItsWatchAndAHangUpIsSeenWithoutARequest)
     EXPECT_FALSE(gdbConnectionHungUp());
     told.clear();
     EXPECT_EQ(TargetPollMessage(), nullptr);
-    ASSERT_FALSE(told.empty()); // each read tells the socket again
-    EXPECT_EQ(told, std::vector<int>(told.size(), socket));
+    EXPECT_TRUE(told.empty()); // a read leaves the watch as it is
 
     TargetMessagePending(1);
     server_.push("+$T0");
