@@ -3,6 +3,9 @@
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
 
+#include <sys/epoll.h>
+#include <unistd.h>
+
 #if defined(__WXGTK__) && defined(VEXA_GLIB_WATCH)
 #include <glib-unix.h>
 #include <glib.h>
@@ -13,8 +16,13 @@
 // and each of those wakes the loop with an extra system call before the
 // request is even read. The owner guards against a nested call itself.
 struct SocketWatch::Loop {
-    explicit Loop(std::function<void()> r) : ready(std::move(r)) {}
+    Loop(std::function<void()> r, Wake w) : ready(std::move(r)), wake(w) {}
     std::function<void()> ready;
+    Wake wake;
+    // For a watch of the end only: an epoll set that holds the socket for
+    // its read hang-up (which poll's input condition cannot tell from bytes
+    // to read), watched for input in the socket's stead.
+    int endSet = -1;
 #if defined(__WXGTK__) && defined(VEXA_GLIB_WATCH)
     static gboolean onReady(gint, GIOCondition, gpointer self)
     {
@@ -34,13 +42,27 @@ struct SocketWatch::Loop {
 #endif
 };
 
-SocketWatch::SocketWatch(std::function<void()> ready) : loop(std::make_unique<Loop>(std::move(ready))) {}
+SocketWatch::SocketWatch(std::function<void()> ready, Wake wake)
+    : loop(std::make_unique<Loop>(std::move(ready), wake))
+{
+}
 
 SocketWatch::~SocketWatch() { stop(); }
 
 void SocketWatch::start(int fd)
 {
     stop();
+    if (loop->wake == Wake::endOnly) {
+        loop->endSet = ::epoll_create1(EPOLL_CLOEXEC);
+        epoll_event event{};
+        event.events = EPOLLRDHUP; // a hang-up and an error are always reported
+        event.data.fd = fd;
+        if (loop->endSet < 0 || ::epoll_ctl(loop->endSet, EPOLL_CTL_ADD, fd, &event) != 0) {
+            stop();
+            return;
+        }
+        fd = loop->endSet;
+    }
 #if defined(__WXGTK__) && defined(VEXA_GLIB_WATCH)
     GSource* source = g_unix_fd_source_new(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR));
     g_source_set_callback(source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&Loop::onReady)),
@@ -55,15 +77,18 @@ void SocketWatch::start(int fd)
 
 void SocketWatch::stop()
 {
-    if (!loop->source)
-        return;
+    if (loop->source) {
 #if defined(__WXGTK__) && defined(VEXA_GLIB_WATCH)
-    g_source_destroy(loop->source);
-    g_source_unref(loop->source);
+        g_source_destroy(loop->source);
+        g_source_unref(loop->source);
 #else
-    delete loop->source;
+        delete loop->source;
 #endif
-    loop->source = nullptr;
+        loop->source = nullptr;
+    }
+    if (loop->endSet >= 0)
+        ::close(loop->endSet);
+    loop->endSet = -1;
 }
 
 bool SocketWatch::watching() const { return loop->source != nullptr; }

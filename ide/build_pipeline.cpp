@@ -223,7 +223,10 @@ void BuildLog::show(const std::vector<std::string>& lines)
 namespace {
 
 // Each tool's messages start on a line of their own when the previous tool
-// left its last line open.
+// left its last line open. A tool that fails is always named with its exit
+// code behind its messages, so that the Output page never leaves a failure
+// unsaid (a tool may fail without a word, and the listing's messages are
+// otherwise not shown).
 int runAndShow(ToolRunner& runner, const std::vector<std::string>& argv, const std::string& tool, BuildLog& log,
                std::vector<std::string>* output)
 {
@@ -241,8 +244,10 @@ int runAndShow(ToolRunner& runner, const std::vector<std::string>& argv, const s
     }
     if (output)
         *output = std::move(out);
-    else
+    if (!output || code != 0)
         log.show(err);
+    if (code != 0)
+        log.show({tool + " failed (exit " + std::to_string(code) + ")"});
     return code;
 }
 

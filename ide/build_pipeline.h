@@ -83,11 +83,12 @@ public:
 
 // One tool whose error stream goes to the log: 0 for an empty argv, -1 when
 // the program is missing (the log then names where it was looked for) or
-// cannot be started, otherwise its exit code.
+// cannot be started, otherwise its exit code. A tool that exits with an error
+// is named in the log behind its messages: "<tool> failed (exit N)".
 int executeTool(ToolRunner& runner, const std::vector<std::string>& argv, const std::string& tool, BuildLog& log);
 // One tool whose output stream becomes a file (created, or emptied, before
 // the tool runs; lines separated by LF, none after the last). Its error
-// stream is dropped.
+// stream is dropped when it succeeds; a failure is logged as above.
 int executeToolToFile(ToolRunner& runner, const std::vector<std::string>& argv, const std::string& tool,
                       const std::string& path, BuildLog& log);
 

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -106,7 +107,6 @@ int getData(uint8_t* buffer, size_t count, int timeoutMs)
 {
     if (!clientConnected || clientSocket < 0)
         return -1;
-    tellSocket(clientSocket);
     if (!waitReadable(timeoutMs))
         return 0;
     ssize_t n;
@@ -191,6 +191,10 @@ struct RegisterBlock {
     const int32_t* map;
     int fields;
     int32_t pc;         // register number of the program counter
+    // The field stored before the others, -1 none: the 68k's SR, whose S bit
+    // makes A7 the user or the supervisor stack pointer, so that the stores
+    // of A7, USP and SSP follow the reply's mode, not the previous one.
+    int firstField;
 };
 
 const int32_t cairnFields[56] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 25, 26, 27,
@@ -202,9 +206,9 @@ const int32_t tarnFields[8] = {0, 1, 2, 3, 4, -1, -1, 7};
 const int32_t fellFields[6] = {0, 1, 2, 3, 4, 5};
 
 const RegisterBlock registerBlocks[] = {
-    {vpTypeCairn, 4, true, cairnFields, 56, 15},  {vpTypeHolm, 2, false, holmFields, 8, 4},
-    {vpTypeSkerry, 4, false, skerryFields, 20, 17}, {vpTypeBrae, 4, false, skerryFields, 23, 17},
-    {vpTypeTarn, 2, false, tarnFields, 8, 4},     {vpTypeFell, 2, false, fellFields, 6, 3},
+    {vpTypeCairn, 4, true, cairnFields, 56, 15, -1},   {vpTypeHolm, 2, false, holmFields, 8, 4, -1},
+    {vpTypeSkerry, 4, false, skerryFields, 20, 17, 19}, {vpTypeBrae, 4, false, skerryFields, 23, 17, 19},
+    {vpTypeTarn, 2, false, tarnFields, 8, 4, -1},      {vpTypeFell, 2, false, fellFields, 6, 3, -1},
 };
 
 const RegisterBlock* registerBlock(const vPlatform* record)
@@ -271,8 +275,10 @@ bool scanLines(std::istream& in, SRecordScan* scan)
         if (!record) {
             // A file that does not start with a record is no S-record file
             // (an ELF file, say); blank lines later on are passed over.
-            if (firstLine)
+            if (firstLine) {
+                scan->failure = LoadFailure::noSRecords;
                 return false;
+            }
             continue;
         }
         firstLine = false;
@@ -303,15 +309,19 @@ bool scanLines(std::istream& in, SRecordScan* scan)
             endSeen = true;
             break;
         }
+        scan->failure = LoadFailure::unknownRecordType;
         return false;
     }
-    if (firstLine)
+    if (firstLine) {
+        scan->failure = LoadFailure::noSRecords;
         return false;
+    }
     if (!endSeen)
         entry = dataSeen ? firstData : 0;
     scan->entry = entry;
     scan->lowest = lowest;
     scan->end = end;
+    scan->failure = LoadFailure::none;
     return true;
 }
 
@@ -448,8 +458,6 @@ int TargetInterrupt()
 int TargetDiscardInput()
 {
     uint8_t scratch[1000];
-    if (clientConnected)
-        tellSocket(clientSocket);
     while (clientConnected && waitReadable(0)) {
         const ssize_t n = ::recv(clientSocket, scratch, sizeof scratch, 0);
         if (n <= 0) {
@@ -719,15 +727,21 @@ int gdbDecodeRegisters(vPlatform* record, const char* data, int32_t length)
     if (!block)
         return 0;
     const int digits = block->width * 2;
-    int decoded = 0;
-    for (int i = 0; i < block->fields && (i + 1) * digits <= length; ++i) {
+    const int whole = std::min(block->fields, length / digits);
+    const auto store = [&](int i) {
         const char* field = data + i * digits;
-        if (block->map[i] < 0)
+        const uint64_t value = block->width == 2 ? collect2(field) : block->littleEndian ? collect4_little(field)
+                                                                                         : collect4(field);
+        storeRegister(record, static_cast<uint32_t>(block->map[i]), fieldValue(record, block->map[i], value));
+    };
+    const bool first = block->firstField >= 0 && block->firstField < whole;
+    if (first)
+        store(block->firstField);
+    int decoded = first ? 1 : 0;
+    for (int i = 0; i < whole; ++i) {
+        if (block->map[i] < 0 || (first && i == block->firstField))
             continue;
-        uint64_t value = block->width == 2 ? collect2(field) : block->littleEndian ? collect4_little(field)
-                                                                                   : collect4(field);
-        const auto number = static_cast<uint32_t>(block->map[i]);
-        storeRegister(record, number, fieldValue(record, block->map[i], value));
+        store(i);
         ++decoded;
     }
     return decoded;
@@ -764,11 +778,18 @@ uint64_t TargetGetCachedPC(vPlatform* record)
     return block ? targetRegister(record, static_cast<uint32_t>(block->pc)) : 0;
 }
 
-int TargetLoad(vPlatform* record, const char* path)
+int TargetLoad(vPlatform* record, const char* path, LoadFailure* failure)
 {
     SRecordScan scan{};
-    if (!record || !path || !scanSRecordFile(path, &scan))
+    LoadFailure unused;
+    LoadFailure& why = failure ? *failure : unused;
+    why = LoadFailure::none;
+    if (!record || !path)
         return 0;
+    if (!scanSRecordFile(path, &scan)) {
+        why = scan.failure;
+        return 0;
+    }
     record->entry = scan.entry;
     record->load_low = scan.lowest;
     record->load_end = scan.end;
@@ -777,7 +798,10 @@ int TargetLoad(vPlatform* record, const char* path)
     if (text.size() > gdbMaxRequestLength)
         return 0;
     GdbPacket* reply = request(text, false, 2);
-    return gdbBeginsWithOK(reply) ? 1 : 0;
+    if (gdbBeginsWithOK(reply))
+        return 1;
+    why = LoadFailure::refused;
+    return 0;
 }
 
 int TargetSetType(const char* name)
@@ -827,8 +851,10 @@ int TargetStep()
 bool scanSRecordFile(const char* path, SRecordScan* scan)
 {
     std::ifstream in(path);
-    if (!in)
+    if (!in) {
+        scan->failure = LoadFailure::unreadable;
         return false;
+    }
     return scanLines(in, scan);
 }
 

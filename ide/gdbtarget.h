@@ -40,13 +40,12 @@ void gdbSetStatusHandler(std::function<void(const char*)> handler);
 // Called once when the server closes the connection or it fails; the
 // client has already let the socket go.
 void gdbSetLostHandler(std::function<void()> handler);
-// Told the socket's descriptor when a connection opens and before each read
-// of it, and -1 before it closes: a watch on the GUI loop follows the
-// connection with it.
+// Told the socket's descriptor when a connection opens, and -1 before it
+// closes: a watch on the GUI loop follows the connection with it.
 void gdbSetSocketHandler(std::function<void(int descriptor)> handler);
-// For that watch, which saw the socket readable or hung up: true when the
-// server has closed the connection or it failed, which is then lost as when
-// a read finds it; false when input only waits to be read.
+// For that watch, which saw the socket hang up or fail: true when the server
+// has closed the connection (also with its last bytes still unread) or it
+// failed, which is then lost as when a read finds it; false otherwise.
 bool gdbConnectionHungUp();
 
 // 1: open a new connection (an earlier one is closed first), result 1 when
@@ -98,7 +97,16 @@ int TargetReadMemory(uint64_t address, uint32_t count, uint8_t* destination, uin
 int TargetWriteMemory(uint32_t address, uint32_t count, const uint8_t* source);
 int TargetSetRegister(vPlatform* record, uint32_t number, uint64_t value);
 int TargetGetRegisters(vPlatform* record);
-int TargetLoad(vPlatform* record, const char* path);
+// Why a program was not loaded.
+enum class LoadFailure {
+    none,
+    unreadable,        // the file cannot be opened
+    noSRecords,        // empty, or its first line is no S-record (an ELF file, say)
+    unknownRecordType, // a record other than S0-S3 and S7-S9 before the end record
+    refused,           // the simulator did not answer the load with OK
+};
+// 1 when loaded; on 0 *failure (when given) says why.
+int TargetLoad(vPlatform* record, const char* path, LoadFailure* failure = nullptr);
 int TargetSetType(const char* name);
 int TargetMiscCommand(const char* word);
 // The break options and the enabled user breakpoints; 0 when a breakpoint
@@ -129,8 +137,9 @@ struct SRecordScan {
     uint32_t entry;
     uint32_t lowest;
     uint32_t end;
+    LoadFailure failure = LoadFailure::none; // why the scan said false
 };
 // Load range and entry of an S-record file; false for a file that cannot be
-// opened or holds a record type other than 0-3 and 7-9.
+// opened, holds no S-records or holds a record type other than 0-3 and 7-9.
 bool scanSRecordFile(const char* path, SRecordScan* scan);
 bool scanSRecordText(const std::string& text, SRecordScan* scan);

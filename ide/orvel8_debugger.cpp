@@ -123,15 +123,12 @@ FrameRunHost runHost;
 RunControl runControl(runHost);
 
 // Watches the connection on the GUI loop while it is open, so a server that
-// goes while nobody asks it anything is noticed at once. Input that nobody
-// waits for (the stop reply of a run) stays for run control to read: the
-// watch is off meanwhile and back on at the client's next read.
+// goes while nobody asks it anything is noticed at once, whatever it sent
+// before its close. The watch wakes on the close alone: input that nobody
+// waits for (the stop reply of a run) stays in the socket for run control.
 SocketWatch& connectionWatch()
 {
-    static SocketWatch* watch = new SocketWatch([] {
-        if (!gdbConnectionHungUp())
-            connectionWatch().stop();
-    });
+    static SocketWatch* watch = new SocketWatch([] { gdbConnectionHungUp(); }, SocketWatch::Wake::endOnly);
     return *watch;
 }
 
@@ -149,7 +146,7 @@ void connectClientToFrame(Orvel8Frame* frame)
         SocketWatch& watch = connectionWatch();
         if (descriptor < 0)
             watch.stop();
-        else if (!watch.watching())
+        else
             watch.start(descriptor);
     });
     gdbSetLostHandler([] {
@@ -165,6 +162,19 @@ void connectClientToFrame(Orvel8Frame* frame)
 // Every normalisation but case, and no expansion of environment variables:
 // a "$" in a file name stays part of the name.
 constexpr int programPathNormalisation = wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG;
+
+// What the user is told when a program was not loaded: what is wrong with
+// the file where the file is at fault, else the simulator refused it.
+wxString loadFailureText(LoadFailure failure, const wxString& path)
+{
+    switch (failure) {
+    case LoadFailure::unreadable: return wxString::Format(_("Cannot read %s"), path);
+    case LoadFailure::noSRecords: return wxString::Format(_("%s holds no S-records"), path);
+    case LoadFailure::unknownRecordType:
+        return wxString::Format(_("%s holds a record that is not of type S0-S3 or S7-S9"), path);
+    default: return _("Load failed (check target memory configuration)");
+    }
+}
 
 void clearRunFlags(vPlatform* record)
 {
@@ -227,9 +237,13 @@ void Orvel8Frame::Debug(const wxString* file)
         messageBox(_("Bad handle from vpSelectPlatform"), _("Internal"), wxOK | wxCENTRE);
         return;
     }
-    if (!TargetLoad(selected, m_programFile->GetFullPath().utf8_string().c_str())) {
+    LoadFailure failure;
+    if (!TargetLoad(selected, m_programFile->GetFullPath().utf8_string().c_str(), &failure)) {
         TargetConnection(-1);
-        messageBox(_("Load failed (check target memory configuration)"), _("Cannot start debugger"), wxOK | wxCENTRE);
+        // The status bar said "Connected" until now.
+        const wxString text = loadFailureText(failure, m_programFile->GetFullPath());
+        SetStatusText(text, 0);
+        messageBox(text, _("Cannot start debugger"), wxOK | wxCENTRE);
         return;
     }
     if (!TargetRestart()) {
@@ -279,10 +293,11 @@ void Orvel8Frame::DebugLoad(const wxString& path)
         DebugRestart();
         return;
     }
-    if (TargetLoad(m_board, path.utf8_string().c_str()))
+    LoadFailure failure;
+    if (TargetLoad(m_board, path.utf8_string().c_str(), &failure))
         DebugRestart();
     else
-        messageBox(_("Load failed (check target memory configuration)"), _("Cannot start debugger"), wxOK | wxCENTRE);
+        messageBox(loadFailureText(failure, path), _("Cannot start debugger"), wxOK | wxCENTRE);
 }
 
 void Orvel8Frame::DebugRestart()
@@ -290,8 +305,9 @@ void Orvel8Frame::DebugRestart()
     // Nothing to reload before a program was ever chosen.
     if (!m_programFile || !m_board)
         return;
-    if (!TargetLoad(m_board, m_programFile->GetFullPath().utf8_string().c_str())) {
-        messageBox(_("Load failed (check target memory configuration)"), _("Skipping restart..."), wxOK | wxCENTRE);
+    LoadFailure failure;
+    if (!TargetLoad(m_board, m_programFile->GetFullPath().utf8_string().c_str(), &failure)) {
+        messageBox(loadFailureText(failure, m_programFile->GetFullPath()), _("Skipping restart..."), wxOK | wxCENTRE);
         return;
     }
     if (!TargetRestart()) {

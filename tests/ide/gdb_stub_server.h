@@ -60,6 +60,17 @@ public:
         pushes_.push_back(bytes);
     }
     void closeConnection() { closeRequested_ = true; }
+    // Sends the bytes, then closes the connection that many microseconds
+    // later (a simulator that says goodbye before it goes).
+    void closeConnectionAfter(const std::string& lastBytes, int microseconds)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lastBytes_ = lastBytes;
+            closeDelayUs_ = microseconds;
+        }
+        closeRequested_ = true;
+    }
     // Answers the packets that no queued replies are left for.
     void respond(std::function<std::vector<std::string>(const std::string&)> responder)
     {
@@ -113,6 +124,18 @@ private:
                 continue;
             }
             if (closeRequested_) {
+                std::string last;
+                int delay = 0;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    last.swap(lastBytes_);
+                    delay = closeDelayUs_;
+                    closeDelayUs_ = 0;
+                }
+                if (!last.empty()) {
+                    send(last);
+                    usleep(static_cast<useconds_t>(delay));
+                }
                 ::close(connection_);
                 connection_ = -1;
                 closeRequested_ = false;
@@ -188,4 +211,6 @@ private:
     std::vector<std::string> pushes_;
     std::vector<std::string> received_;
     std::string acks_;
+    std::string lastBytes_;
+    int closeDelayUs_ = 0;
 };

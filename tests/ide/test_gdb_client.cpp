@@ -223,6 +223,82 @@ TEST_F(BoardRecords, RegisterBlockOfEachBoard)
     EXPECT_EQ(TargetGetCachedPC(record(vpTypeTarn)), 0xC000u);
 }
 
+// A reply reads back field for field as it came, whatever the registers held
+// before: the mode that a status or control register selects decides where
+// the core keeps A7 or R13, and must not be the previous reply's.
+TEST_F(BoardRecords, ReplyReadsBackExactlyWhateverTheModeBefore)
+{
+    // Field values in reply order.
+    const auto m68k = [](uint32_t a7, uint32_t usp, uint32_t ssp, uint32_t sr, bool brae) {
+        std::vector<uint32_t> f;
+        for (uint32_t i = 0; i < 15; ++i) // D0-D7, A0-A6
+            f.push_back(0x100 + i);
+        f.insert(f.end(), {a7, usp, 0x4000, ssp, sr});
+        if (brae)
+            f.insert(f.end(), {0x800, 5, 1}); // VBR, SFC, DFC
+        return f;
+    };
+    const auto cairn = [](uint32_t r13, uint32_t xpsr, uint32_t msp, uint32_t psp, uint32_t control) {
+        std::vector<uint32_t> f;
+        for (uint32_t i = 0; i < 16; ++i)
+            f.push_back(i == 13 ? r13 : 0x20000100 + i);
+        f.insert(f.end(), {xpsr, msp, psp, control, 1, 0x40, 1}); // FAULTMASK, BASEPRI, PRIMASK
+        for (uint32_t i = 0; i < 32; ++i)
+            f.push_back(0x3F800000 + i);
+        f.push_back(0x03000000); // FPSCR
+        return f;
+    };
+    // Register number of each field.
+    const auto numberOf = [](int32_t type, uint32_t field) -> uint32_t {
+        if (type != vpTypeCairn || field < 16)
+            return field;
+        return field < 23 ? field - 16 + 25 : field < 55 ? field - 23 + 32 : 64;
+    };
+    const auto reply = [](int32_t type, const std::vector<uint32_t>& fields) {
+        std::string text;
+        for (uint32_t v : fields) {
+            char field[9];
+            std::snprintf(field, sizeof field, "%08X", type == vpTypeCairn ? __builtin_bswap32(v) : v);
+            text += field;
+        }
+        return text;
+    };
+    const uint32_t user = 0x0000, supervisor = 0x2700;
+    const struct {
+        const char* what;
+        int32_t type;
+        std::vector<uint32_t> before, after;
+    } cases[] = {
+        {"Skerry: user, then supervisor", vpTypeSkerry, m68k(0x3000, 0x3000, 0x4000, user, false),
+         m68k(0x4000, 0x3000, 0x4000, supervisor, false)},
+        {"Skerry: supervisor, then user", vpTypeSkerry, m68k(0x4000, 0x3000, 0x4000, supervisor, false),
+         m68k(0x3000, 0x3000, 0x4000, user, false)},
+        {"Skerry: supervisor twice", vpTypeSkerry, m68k(0x4000, 0x3000, 0x4000, supervisor, false),
+         m68k(0x3F00, 0x3000, 0x3F00, supervisor, false)},
+        {"Brae: user, then supervisor", vpTypeBrae, m68k(0x3000, 0x3000, 0x4000, user, true),
+         m68k(0x4000, 0x3000, 0x4000, supervisor, true)},
+        {"Brae: supervisor, then user", vpTypeBrae, m68k(0x4000, 0x3000, 0x4000, supervisor, true),
+         m68k(0x3000, 0x3000, 0x4000, user, true)},
+        {"Cairn: main stack, then process stack", vpTypeCairn, cairn(0x20001000, 0x01000000, 0x20001000, 0x20000800, 0),
+         cairn(0x20000800, 0x01000000, 0x20001000, 0x20000800, 2)},
+        {"Cairn: process stack, then main stack", vpTypeCairn, cairn(0x20000800, 0x01000000, 0x20001000, 0x20000800, 2),
+         cairn(0x20001000, 0x01000000, 0x20001000, 0x20000800, 0)},
+        // In a handler the main stack is in use whatever CONTROL selects.
+        {"Cairn: process stack, then a handler", vpTypeCairn, cairn(0x20000800, 0x01000000, 0x20001000, 0x20000800, 2),
+         cairn(0x20000FE0, 0x01000003, 0x20000FE0, 0x20000800, 2)},
+    };
+    for (const auto& c : cases) {
+        vPlatform* r = record(c.type);
+        ASSERT_NE(r, nullptr) << c.what;
+        for (const std::vector<uint32_t>* fields : {&c.before, &c.after}) {
+            const std::string text = reply(c.type, *fields);
+            gdbDecodeRegisters(r, text.data(), static_cast<int32_t>(text.size()));
+        }
+        for (uint32_t i = 0; i < c.after.size(); ++i)
+            EXPECT_EQ(targetRegister(r, numberOf(c.type, i)), c.after[i]) << c.what << ", field " << i;
+    }
+}
+
 TEST_F(BoardRecords, ShortRegisterReplyDecodesOnlyWholeFields)
 {
     vPlatform* holm = record(vpTypeHolm);
@@ -542,9 +618,10 @@ TEST_F(GdbClient, LostConnectionIsToldOnceAndRequestsFail)
     EXPECT_EQ(lost_, 1);
 }
 
-// What a watch of the socket on the GUI loop is told, and what it asks when
-// the socket wakes it: waiting input is no hang-up, the server's close is,
-// also with bytes still unread in front of it.
+// What a watch of the socket on the GUI loop is told (the socket when the
+// connection opens, -1 when it closes), and what it asks when the socket
+// wakes it: waiting input is no hang-up, the server's close is, also with
+// bytes still unread in front of it.
 TEST_F(GdbClient, SocketIsToldToItsWatchAndAHangUpIsSeenWithoutARequest)
 {
     std::vector<int> told;
@@ -570,8 +647,7 @@ TEST_F(GdbClient, SocketIsToldToItsWatchAndAHangUpIsSeenWithoutARequest)
     EXPECT_FALSE(gdbConnectionHungUp());
     told.clear();
     EXPECT_EQ(TargetPollMessage(), nullptr);
-    ASSERT_FALSE(told.empty()); // each read tells the socket again
-    EXPECT_EQ(told, std::vector<int>(told.size(), socket));
+    EXPECT_TRUE(told.empty()); // a read leaves the watch as it is
 
     TargetMessagePending(1);
     server_.push("+$T0");

@@ -195,11 +195,20 @@ TEST_F(Build, GnuPipelineOutcomes)
         {"objcopy warns", {{0, {}, {}}, {0, {}, {}}, {0, {}, {"defaulting to 00004000"}}, {0, {"l1", "l2"}, {}}}, 0,
          4, "defaulting to 00004000\nNo errors", false},
         {"assembler fails", {{1, {"out"}, {"/w/demo.asm:3: Error: bad", "second"}}}, 1, 1,
-         "/w/demo.asm:3: Error: bad\nsecond", true},
-        {"linker fails", {{0, {}, {"warning"}}, {2, {}, {"ld: no"}}}, 2, 2, "warning\nld: no", true},
-        {"objcopy fails", {{0, {}, {}}, {0, {}, {}}, {3, {}, {"objcopy: bad"}}, {0, {}, {}}}, 3, 4, "objcopy: bad",
+         "/w/demo.asm:3: Error: bad\nsecond\narm-none-eabi-as failed (exit 1)", true},
+        {"assembler fails without a word", {{1, {}, {}}}, 1, 1, "arm-none-eabi-as failed (exit 1)", true},
+        {"linker fails", {{0, {}, {"warning"}}, {2, {}, {"ld: no"}}}, 2, 2,
+         "warning\nld: no\narm-none-eabi-ld failed (exit 2)", true},
+        {"objcopy fails", {{0, {}, {}}, {0, {}, {}}, {3, {}, {"objcopy: bad"}}, {0, {}, {}}}, 3, 4,
+         "objcopy: bad\narm-none-eabi-objcopy failed (exit 3)", false},
+        {"objdump fails", {{0, {}, {}}, {0, {}, {}}, {0, {}, {}}, {4, {}, {"objdump: bad"}}}, 4, 4,
+         "objdump: bad\narm-none-eabi-objdump failed (exit 4)", false},
+        {"objdump fails without a word", {{0, {}, {}}, {0, {}, {}}, {0, {}, {}}, {2, {}, {}}}, 2, 4,
+         "arm-none-eabi-objdump failed (exit 2)", false},
+        {"objcopy and objdump fail", {{0, {}, {}}, {0, {}, {}}, {3, {}, {"objcopy: bad"}}, {2, {}, {"objdump: bad"}}},
+         3, 4,
+         "objcopy: bad\narm-none-eabi-objcopy failed (exit 3)\nobjdump: bad\narm-none-eabi-objdump failed (exit 2)",
          false},
-        {"objdump fails", {{0, {}, {}}, {0, {}, {}}, {0, {}, {}}, {4, {}, {"hidden"}}}, 4, 4, "", false},
     };
     for (const Case& c : cases) {
         prepare();
@@ -218,6 +227,31 @@ TEST_F(Build, GnuPipelineOutcomes)
         if (c.calls == 4) {
             EXPECT_EQ(readFile(work / "demo.lst"), c.code == 0 ? "l1\nl2" : "") << c.what;
         }
+    }
+}
+
+// The own assembler's messages and closing line reach the Output page; an
+// exit with an error is said there as well, also when the tool said nothing.
+TEST_F(Build, OwnAssemblerOutcomes)
+{
+    vpSelectPlatformByType(vpTypeHolm)->opt_usegas = 0;
+    const BuildPlan plan = planBuild("/w/demo.s09");
+    const struct {
+        const char* what;
+        ScriptedRunner::Result result;
+        const char* log;
+    } cases[] = {
+        {"success", {0, {}, {"No errors."}}, "No errors."},
+        {"errors", {1, {}, {"/w/demo.s09 (3) Error: bad", "1 error"}},
+         "/w/demo.s09 (3) Error: bad\n1 error\nbrasm09 failed (exit 1)"},
+        {"killed without a word", {128 + 11, {}, {}}, "brasm09 failed (exit 139)"},
+    };
+    for (const auto& c : cases) {
+        ScriptedRunner runner;
+        runner.results = {c.result};
+        StringBuildLog log;
+        EXPECT_EQ(runBuild(plan, runner, log), c.result.code) << c.what;
+        EXPECT_EQ(log.text, c.log) << c.what;
     }
 }
 
@@ -296,6 +330,13 @@ TEST_F(Build, ToolOutputToFileAndToTheLog)
     EXPECT_TRUE(fs::exists(work / "gone.lst"));
     EXPECT_EQ(executeToolToFile(runner, {}, "", "none.lst", log), 0);
     EXPECT_FALSE(fs::exists(work / "none.lst"));
+
+    // A lister that fails (objdump given no options) is reported with its
+    // error stream.
+    writeScript(bin / "usage", "echo 'Usage: usage <option(s)> <file(s)>' >&2; exit 2\n");
+    log.text.clear();
+    EXPECT_EQ(executeToolToFile(runner, {tool("usage")}, "usage", "usage.lst", log), 2);
+    EXPECT_EQ(log.text, "Usage: usage <option(s)> <file(s)>\nusage failed (exit 2)");
 
     writeScript(bin / "talker", "echo only-out; printf 'first\\nsecond\\n' >&2\n");
     log.text.clear();

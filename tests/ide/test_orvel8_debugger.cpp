@@ -23,6 +23,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/config.h>
+#include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/textctrl.h>
@@ -57,6 +58,27 @@ const char* holmProgram = "        ORG     $1000\n"
 struct Message {
     wxString text, caption;
 };
+
+// The answers of a scripted Holm target: PC 1000, a stop reply to a step or
+// a break, memory full of 12s, one-byte instructions, and OK to everything
+// else (after the console line of the monitor commands that send one).
+std::vector<std::string> holmTargetReply(const std::string& data)
+{
+    const auto F = GdbStubServer::frame;
+    if (data == "c")
+        return {"+"};
+    if (data == "g")
+        return {F("0000000000000000100000000000FF00")};
+    if (data == "s" || data == "\x03")
+        return {F("T05")};
+    if (data.rfind("m ", 0) == 0)
+        return {F("12121212121212121212121212121212")};
+    if (data.rfind("qRcmd,6461736D", 0) == 0) // dasm: a 1-byte instruction
+        return {F("O01" + std::string("4E4F50")), F("OK")};
+    if (data.rfind("qRcmd,6C6F6164", 0) == 0 || data.rfind("qRcmd,7265", 0) == 0) // load, restart, reset
+        return {F("O00"), F("OK")};
+    return {F("OK")};
+}
 
 class Orvel8Debugger : public testing::Test {
 protected:
@@ -105,6 +127,18 @@ protected:
         while (!condition() && std::chrono::steady_clock::now() < end) {
             pumpEvents(1);
             wxMilliSleep(10);
+        }
+        return condition();
+    }
+    // As pumpFor, but the loop never sleeps between dispatches: whatever
+    // arrives is handled the moment it is there.
+    template <class Condition> bool spinFor(int milliseconds, Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!condition() && std::chrono::steady_clock::now() < end) {
+            wxTheApp->ProcessPendingEvents();
+            while (wxTheApp->Pending())
+                wxTheApp->Dispatch();
         }
         return condition();
     }
@@ -688,25 +722,13 @@ TEST_F(Orvel8Debugger, SessionCopesWithLateOrMissingStopRepliesRefusedRestartAnd
     std::atomic<bool> refuseLoad{false}, refuseRestart{false};
     server.respond([&](const std::string& data) -> std::vector<std::string> {
         const auto F = GdbStubServer::frame;
-        if (data == "c")
-            return {"+"};
-        if (data == "\x03")
-            return answerBreak ? std::vector<std::string>{F("T05")} : std::vector<std::string>{};
-        if (data == "g")
-            return {F("0000000000000000100000000000FF00")};
-        if (data == "s")
-            return {F("T05")};
-        if (data.rfind("m ", 0) == 0)
-            return {F("12121212121212121212121212121212")};
-        if (data.rfind("qRcmd,6461736D", 0) == 0) // dasm: a 1-byte instruction
-            return {F("O01" + std::string("4E4F50")), F("OK")};
-        if (data.rfind("qRcmd,6C6F6164", 0) == 0)
-            return {F("O00"), F(refuseLoad ? "E" : "OK")};
-        if (data.rfind("qRcmd,72657374617274", 0) == 0)
-            return {F("O00"), F(refuseRestart ? "E01" : "OK")};
-        if (data.rfind("qRcmd,7265", 0) == 0)
-            return {F("O00"), F("OK")};
-        return {F("OK")};
+        if (data == "\x03" && !answerBreak)
+            return {};
+        if (data.rfind("qRcmd,6C6F6164", 0) == 0 && refuseLoad)
+            return {F("O00"), F("E")};
+        if (data.rfind("qRcmd,72657374617274", 0) == 0 && refuseRestart)
+            return {F("O00"), F("E01")};
+        return holmTargetReply(data);
     });
     std::ofstream(work / "prog.s19") << "S1041000127A\nS9031000EC\n";
     vpSelectPlatformByType(vpTypeHolm);
@@ -779,6 +801,156 @@ TEST_F(Orvel8Debugger, SessionCopesWithLateOrMissingStopRepliesRefusedRestartAnd
     EXPECT_EQ(TargetConnection(0), 0);
     EXPECT_EQ(server.received().size(), requests);
     EXPECT_TRUE(messages.empty());
+}
+
+// A simulator that goes says so and closes its side a moment later (vantor
+// at SIGTERM, when its window is closed, at Drop connection). The session
+// ends within a second whatever came before the close, also with a loop that
+// never sleeps and so sees those bytes before the close; bytes that arrive
+// while nobody reads stay for the next read.
+TEST_F(Orvel8Debugger, ServerThatClosesIsNoticedWhateverItSentFirst)
+{
+    GdbStubServer server;
+    server.respond(holmTargetReply);
+    std::ofstream(work / "prog.s19") << "S1041000127A\nS9031000EC\n";
+    vpSelectPlatformByType(vpTypeHolm);
+    frame->m_gdbPort = server.port();
+    const wxString program = (work / "prog.s19").string();
+    const struct {
+        const char* what;
+        const char* lastBytes;
+        bool running;
+    } cases[] = {
+        {"closing packet", "$EFF:Closing connection#2a", false},
+        {"closing packet while the target runs", "$EFF:Closing connection#2a", true},
+        {"an acknowledgement", "+", false},
+        {"half a packet", "$T0", false},
+        {"nothing", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->Debug(&program);
+        ASSERT_TRUE(frame->m_debugging);
+        // A stop reply that nobody waits for is there for run control's poll.
+        menu(ID_DEBUG_RUN);
+        server.push(GdbStubServer::frame("T05").substr(1));
+        ASSERT_TRUE(spinFor(5000, [&] { return frame->m_board->run_state == runStopped; }));
+        EXPECT_EQ(reg(0), "1000");
+        if (c.running)
+            menu(ID_DEBUG_RUN);
+        InsertUserBreak(0x1000);
+        server.closeConnectionAfter(c.lastBytes, 100);
+        EXPECT_TRUE(spinFor(2000, [&] { return !frame->m_mgr.GetPane("Debugger").IsShown(); }));
+        EXPECT_FALSE(frame->m_debugging);
+        EXPECT_EQ(userbreak, nullptr);
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Lost connection with server");
+        EXPECT_EQ(TargetConnection(0), 0);
+        EXPECT_TRUE(messages.empty());
+        pumpEvents(3);
+    }
+}
+
+// The real simulator ended while the session is stopped and nothing is asked
+// of it.
+TEST_F(Orvel8Debugger, SimulatorEndedBySigtermIsNoticed)
+{
+    VantorProcess vantor((fs::path(home) / "vantor").string());
+    debugHolmProgram(vantor);
+    ASSERT_TRUE(frame->m_debugging) << (messages.empty() ? wxString() : messages[0].text);
+    menu(ID_DEBUG_STEP);
+    EXPECT_EQ(reg(0), "1002");
+    pumpEvents();
+    vantor.terminate();
+    EXPECT_TRUE(spinFor(2000, [&] { return !frame->m_mgr.GetPane("Debugger").IsShown(); }));
+    EXPECT_FALSE(frame->m_debugging);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Lost connection with server");
+    EXPECT_EQ(TargetConnection(0), 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(vantor.waitForExit(), 0);
+}
+
+// A start that fails leaves no connection behind, and the status bar says
+// why instead of "Connected to Vantor"; a file the loader cannot take is
+// named with what is wrong with it.
+TEST_F(Orvel8Debugger, FailedStartSaysWhyAndLeavesNoConnection)
+{
+    GdbStubServer server;
+    std::atomic<const char*> refused{nullptr}; // the request the target refuses
+    server.respond([&](const std::string& data) -> std::vector<std::string> {
+        const auto F = GdbStubServer::frame;
+        const char* refuse = refused;
+        if (refuse && data.rfind(refuse, 0) == 0)
+            return data.rfind("qRcmd,", 0) == 0 && data.rfind("qRcmd,74797065", 0) != 0
+                       ? std::vector<std::string>{F("O00"), F("E01")}
+                       : std::vector<std::string>{F("E01")};
+        return holmTargetReply(data);
+    });
+    vpSelectPlatformByType(vpTypeHolm);
+    frame->m_gdbPort = server.port();
+    const std::string good = "S1041000127A\nS9031000EC\n";
+    const struct {
+        const char* what;
+        const char* contents; // null: no such file
+        const char* refuse;   // the request the target refuses
+        const char* box;      // with caption "Cannot start debugger", also in the status bar; null: no box
+        const char* status;   // without a box
+    } cases[] = {
+        {"an ELF file", "\x7f" "ELF\x01\x01\x01", nullptr, "%s holds no S-records", nullptr},
+        {"an empty file", "", nullptr, "%s holds no S-records", nullptr},
+        {"a record of another type", "S1041000127A\nS5030001FB\nS9031000EC\n", nullptr,
+         "%s holds a record that is not of type S0-S3 or S7-S9", nullptr},
+        {"no such file", nullptr, nullptr, "Cannot read %s", nullptr},
+        {"load refused", good.c_str(), "qRcmd,6C6F6164", "Load failed (check target memory configuration)", nullptr},
+        {"type refused", good.c_str(), "qRcmd,74797065", nullptr, "Cannot set target type."},
+        {"restart refused", good.c_str(), "qRcmd,72657374617274", nullptr, "Cannot restart target."},
+        {"registers refused", good.c_str(), "g", nullptr, "Cannot get target registers."},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = work / ("prog" + std::to_string(++n) + ".s19");
+        if (c.contents)
+            std::ofstream(file) << c.contents;
+        refused = c.refuse;
+        messages.clear();
+        const wxString path = file.string();
+        frame->Debug(&path);
+        EXPECT_FALSE(frame->m_debugging);
+        EXPECT_FALSE(frame->m_mgr.GetPane("Debugger").IsShown());
+        EXPECT_EQ(TargetConnection(0), 0);
+        if (c.box) {
+            const wxString text = wxString::Format(c.box, path);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text.utf8_string(), text.utf8_string());
+            EXPECT_EQ(messages[0].caption, "Cannot start debugger");
+            EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0).utf8_string(), text.utf8_string());
+        } else {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0).utf8_string(), c.status);
+        }
+    }
+
+    // A file that holds no S-records is named as such also when it is loaded
+    // outside a session or into one.
+    const fs::path elf = work / "elf.s19";
+    std::ofstream(elf) << "\x7f" "ELF\x01\x01\x01";
+    const wxString noRecords = wxString::Format("%s holds no S-records", wxString(elf.string()));
+    refused = nullptr;
+    messages.clear();
+    frame->DebugLoad(elf.string());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.utf8_string(), noRecords.utf8_string());
+    EXPECT_EQ(messages[0].caption, "Cannot start debugger");
+    std::ofstream(work / "good.s19") << good;
+    const wxString program = (work / "good.s19").string();
+    frame->Debug(&program);
+    ASSERT_TRUE(frame->m_debugging);
+    messages.clear();
+    frame->DebugLoad(elf.string());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.utf8_string(), noRecords.utf8_string());
+    EXPECT_EQ(messages[0].caption, "Skipping restart...");
+    EXPECT_TRUE(frame->m_debugging);
 }
 
 } // namespace

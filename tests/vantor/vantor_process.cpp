@@ -119,8 +119,14 @@ int VantorProcess::stop()
 {
     if (pid_ <= 0)
         return -1;
-    ::kill(pid_, SIGTERM);
+    terminate();
     return waitForExit();
+}
+
+void VantorProcess::terminate()
+{
+    if (pid_ > 0)
+        ::kill(pid_, SIGTERM);
 }
 
 std::vector<std::string> VantorProcess::trace() const

@@ -18,6 +18,8 @@ public:
     // Asks the program to end (a close that cannot be refused) and waits.
     // Returns the exit status, or -1 when it had to be killed.
     int stop();
+    // Sends the program SIGTERM and returns at once (waitForExit then).
+    void terminate();
     // Waits for the program to end by itself; -1 when it did not (then killed).
     int waitForExit(int seconds = 30);
 
