@@ -288,7 +288,14 @@ void Edit::OnEditSelectAll(wxCommandEvent&) { SetSelection(0, GetTextLength()); 
 
 void Edit::OnEditIndentInc(wxCommandEvent&) { CmdKeyExecute(wxSTC_CMD_TAB); }
 
-void Edit::OnEditIndentRed(wxCommandEvent&) { CmdKeyExecute(wxSTC_CMD_DELETEBACK); }
+// Without a selection this is the component's delete-back, which takes an
+// indentation level when the caret is in the indentation. Delete-back would
+// remove a selection, so selected lines get the component's back-tab instead:
+// they lose one level and no text goes.
+void Edit::OnEditIndentRed(wxCommandEvent&)
+{
+    CmdKeyExecute(GetSelectionEmpty() ? wxSTC_CMD_DELETEBACK : wxSTC_CMD_BACKTAB);
+}
 
 void Edit::OnFindNext(wxCommandEvent&) {}
 void Edit::OnReplace(wxCommandEvent&) {}

@@ -1,7 +1,7 @@
 // The editor and the file commands with real windows: new, open twice,
 // save and backup, a failed save, close with and without saving or
 // cancelled, exit over unsaved edits, remove, a Latin-1 file kept byte for
-// byte, colours per board, the Tab key, find and replace,
+// byte, colours per board, the Tab key, Indent reduce, find and replace,
 // printing to a file. The questions are answered through the dialog seam or,
 // where the toolkit's own message box matters, by a key on it; keys and
 // clicks go through the display server.
@@ -694,6 +694,54 @@ TEST_F(EditorWindow, TabKeyIndentsLikeTheMenuCommand)
         menu(ID_INDENT_INCREASE);
         frame->m_editorBook->SetSelection(frame->m_editorBook->GetPageIndex(byKey));
         EXPECT_NE(byMenu->GetText(), "loop\n lda #1\n bne loop\n");
+        EXPECT_EQ(byKey->GetText(), byMenu->GetText());
+        EXPECT_EQ(byKey->GetSelectionStart(), byMenu->GetSelectionStart());
+        EXPECT_EQ(byKey->GetSelectionEnd(), byMenu->GetSelectionEnd());
+    }
+}
+
+// Edit > Indent reduce without a selection is the editor's Backspace (which
+// takes a level in the indentation); with a selection it takes one level from
+// each selected line as Shift+Tab does, and deletes nothing. Keys are pressed
+// on the display.
+TEST_F(EditorWindow, IndentReduceKeepsASelectedText)
+{
+    const std::string text = "\tloop\n\t\tlda #1\n\tbne loop\n";
+    const struct {
+        const char* what;
+        int from, to;   // the selection before the command; -1: Ctrl+A
+        int key;        // the key that does the same
+        const char* after; // the text after the command
+    } cases[] = {
+        {"caret in a line's indentation", 8, 8, WXK_BACK, "\tloop\n\tlda #1\n\tbne loop\n"},
+        {"caret inside a line", 4, 4, WXK_BACK, "\tlop\n\t\tlda #1\n\tbne loop\n"},
+        {"everything (Ctrl+A)", -1, -1, WXK_TAB, "loop\n\tlda #1\nbne loop\n"},
+        {"two lines partly", 3, 9, WXK_TAB, "loop\n\tlda #1\n\tbne loop\n"},
+        {"a word in an indented line", 9, 12, WXK_TAB, text.c_str()},
+    };
+    writeFile(work / "byMenu.s09", text);
+    writeFile(work / "byKey.s09", text);
+    frame->OpenNamedFile((work / "byMenu.s09").string());
+    Edit* byMenu = current();
+    frame->OpenNamedFile((work / "byKey.s09").string());
+    Edit* byKey = current();
+    auto select = [&](Edit* edit, int from, int to) {
+        edit->SetText(text);
+        if (from < 0)
+            press(edit, 'A', wxMOD_CONTROL);
+        else
+            edit->SetSelection(from, to);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->m_editorBook->SetSelection(frame->m_editorBook->GetPageIndex(byMenu));
+        select(byMenu, c.from, c.to);
+        ASSERT_EQ(byMenu->GetSelectionEmpty(), c.key == WXK_BACK);
+        menu(ID_INDENT_REDUCE);
+        EXPECT_EQ(byMenu->GetText(), c.after);
+        frame->m_editorBook->SetSelection(frame->m_editorBook->GetPageIndex(byKey));
+        select(byKey, c.from, c.to);
+        press(byKey, c.key, c.key == WXK_TAB ? wxMOD_SHIFT : wxMOD_NONE);
         EXPECT_EQ(byKey->GetText(), byMenu->GetText());
         EXPECT_EQ(byKey->GetSelectionStart(), byMenu->GetSelectionStart());
         EXPECT_EQ(byKey->GetSelectionEnd(), byMenu->GetSelectionEnd());
