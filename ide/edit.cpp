@@ -5,6 +5,7 @@
 #include "options.h"
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
+#include "vedavov.h"
 #include "vplatform.h"
 
 #include <wx/colour.h>
@@ -123,7 +124,7 @@ bool Edit::InitializePrefs(const wxFileName& name)
     SetLexer(wxSTC_LEX_CONTAINER);
     const int32_t board = vpGetCurrentTargetPlatformType();
     const char* extension = board ? getTargetAssemblyExtension(board) : nullptr;
-    const bool source = board && extension && name.GetExt().Lower() == wxString(extension).Lower();
+    const bool source = board && extension && asciiCaseCompare(name.GetExt().utf8_str(), extension) == 0;
     if (source) {
         const struct {
             int style;
