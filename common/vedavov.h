@@ -106,6 +106,17 @@ inline char* copyLabel(char* d, size_t z, char* s) { return const_cast<char*>(co
 inline char* copyquotedopt(char* d, size_t z, char* s) { return const_cast<char*>(copyquotedopt(d, z, static_cast<const char*>(s))); }
 inline char* copyFname(char* d, size_t z, char* s) { return const_cast<char*>(copyFname(d, z, static_cast<const char*>(s))); }
 
+// ---- letter case -----------------------------------------------------------------
+
+// Keywords (mnemonics, register names, directives, options, file extensions,
+// commands) compare without regard to case by folding the ASCII letters only.
+// The C library folds by the locale, and in a Turkish one "I" is not the
+// capital of "i": a keyword must mean the same in every language.
+constexpr int asciiLower(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+// Compares as strcasecmp does (bytes unsigned, less than 0, 0 or more than 0),
+// folding the ASCII letters only.
+int asciiCaseCompare(const char* first, const char* second);
+
 // ---- names and numbers ----------------------------------------------------------
 
 // 1 when the word in the first text equals the name in the second (letter

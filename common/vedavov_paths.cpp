@@ -6,7 +6,6 @@
 // Linux paths absolute and canonical.
 #include "vedavov.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -37,7 +36,7 @@ int32_t IsFileType(const char* path, const char* extension)
     const char* a = dot + 1;
     const char* b = extension + 1;
     while (*a && *b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+        if (asciiLower(static_cast<unsigned char>(*a)) != asciiLower(static_cast<unsigned char>(*b)))
             return 0;
         ++a;
         ++b;

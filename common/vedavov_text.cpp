@@ -23,8 +23,6 @@ void copyBounded(char* destination, size_t size, const char* from, size_t n)
     destination[n] = 0;
 }
 
-int lowerAscii(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
 } // namespace
 
 int isblanc(int character) { return static_cast<signed char>(character) <= 0x20; }
@@ -141,6 +139,16 @@ const char* copyFname(char* destination, size_t size, const char* source)
     return *p ? p : nullptr;
 }
 
+int asciiCaseCompare(const char* first, const char* second)
+{
+    for (;; ++first, ++second) {
+        const int a = asciiLower(static_cast<unsigned char>(*first));
+        const int b = asciiLower(static_cast<unsigned char>(*second));
+        if (a != b || a == 0)
+            return a - b;
+    }
+}
+
 int32_t namecomparei(const char* first, const char* second)
 {
     for (;; ++first, ++second) {
@@ -148,7 +156,7 @@ int32_t namecomparei(const char* first, const char* second)
         signed char b = static_cast<signed char>(*second);
         if (a < 0x20)
             return isblanc(b);
-        bool same = lowerAscii(a) == lowerAscii(b) || ((a == '/' || a == '\\') && (b == '/' || b == '\\'));
+        bool same = asciiLower(a) == asciiLower(b) || ((a == '/' || a == '\\') && (b == '/' || b == '\\'));
         if (b < 0x20 || !same)
             return a == ' ' && isblanc(b);
     }

@@ -4,8 +4,8 @@
 // width suffix.
 #include "asmnem.h"
 #include "asmnem_common.h"
+#include "vedavov.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace {
@@ -46,8 +46,7 @@ bool isCondition(char first, char second)
 {
     static const char* const codes[] = {"eq", "ne", "cs", "hs", "cc", "lo", "mi", "pl", "vs",
                                         "vc", "hi", "ls", "ge", "lt", "gt", "le", "al"};
-    const char pair[2] = {static_cast<char>(std::tolower(static_cast<unsigned char>(first))),
-                          static_cast<char>(std::tolower(static_cast<unsigned char>(second)))};
+    const char pair[2] = {static_cast<char>(asciiLower(first)), static_cast<char>(asciiLower(second))};
     for (const char* code : codes)
         if (pair[0] == code[0] && pair[1] == code[1])
             return true;

@@ -2,6 +2,7 @@
 #include "asm_lexer.h"
 
 #include "ide_boards.h"
+#include "vedavov.h"
 
 namespace asmlex {
 
@@ -43,11 +44,7 @@ bool isOperator(char32_t c)
 
 bool isLineEnd(char32_t c) { return c == '\r' || c == '\n'; }
 
-char lower8(char32_t c)
-{
-    const char low = static_cast<char>(c & 0xFF);
-    return (low >= 'A' && low <= 'Z') ? static_cast<char>(low - 'A' + 'a') : low;
-}
+char lower8(char32_t c) { return static_cast<char>(asciiLower(static_cast<int>(c & 0xFF))); }
 
 // One walk over a range with the editing component's styling steps: set
 // state (finish the open run, start a new one at the current character),

@@ -2,7 +2,6 @@
 
 #include "vedavov.h"
 
-#include <strings.h>
 
 namespace asmnem {
 
@@ -11,7 +10,7 @@ int32_t listRegister(const char* const* names, const char* word)
     if (!names || !word)
         return 0;
     for (; *names; ++names)
-        if (strcasecmp(*names, word) == 0)
+        if (asciiCaseCompare(*names, word) == 0)
             return 1;
     return 0;
 }

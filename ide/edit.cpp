@@ -5,6 +5,7 @@
 #include "options.h"
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
+#include "vedavov.h"
 #include "vplatform.h"
 
 #include <wx/colour.h>
@@ -123,7 +124,7 @@ bool Edit::InitializePrefs(const wxFileName& name)
     SetLexer(wxSTC_LEX_CONTAINER);
     const int32_t board = vpGetCurrentTargetPlatformType();
     const char* extension = board ? getTargetAssemblyExtension(board) : nullptr;
-    const bool source = board && extension && name.GetExt().Lower() == wxString(extension).Lower();
+    const bool source = board && extension && asciiCaseCompare(name.GetExt().utf8_str(), extension) == 0;
     if (source) {
         const struct {
             int style;
@@ -288,7 +289,14 @@ void Edit::OnEditSelectAll(wxCommandEvent&) { SetSelection(0, GetTextLength()); 
 
 void Edit::OnEditIndentInc(wxCommandEvent&) { CmdKeyExecute(wxSTC_CMD_TAB); }
 
-void Edit::OnEditIndentRed(wxCommandEvent&) { CmdKeyExecute(wxSTC_CMD_DELETEBACK); }
+// Without a selection this is the component's delete-back, which takes an
+// indentation level when the caret is in the indentation. Delete-back would
+// remove a selection, so selected lines get the component's back-tab instead:
+// they lose one level and no text goes.
+void Edit::OnEditIndentRed(wxCommandEvent&)
+{
+    CmdKeyExecute(GetSelectionEmpty() ? wxSTC_CMD_DELETEBACK : wxSTC_CMD_BACKTAB);
+}
 
 void Edit::OnFindNext(wxCommandEvent&) {}
 void Edit::OnReplace(wxCommandEvent&) {}

@@ -1,8 +1,7 @@
 #include "navigator_rules.h"
 
 #include "orvel8_ids.h"
-
-#include <strings.h>
+#include "vedavov.h"
 
 std::string fileExtension(const std::string& name)
 {
@@ -14,7 +13,7 @@ std::string fileExtension(const std::string& name)
 
 namespace {
 
-bool sameIgnoringCase(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool sameIgnoringCase(const std::string& a, const std::string& b) { return asciiCaseCompare(a.c_str(), b.c_str()) == 0; }
 
 } // namespace
 

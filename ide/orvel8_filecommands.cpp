@@ -5,9 +5,10 @@
 //
 // Nothing a user typed is lost on the way: a save is checked, and a failed
 // save is reported and keeps the page modified (closing, or ending the
-// program, then stops); the program does not end over unsaved edits without
-// asking; a file that cannot be read is reported and gets no editor, so a
-// later save can never overwrite it with nothing.
+// program, then stops); no editor closes and the program does not end over
+// unsaved edits without asking, and every such question can be cancelled; a
+// file that cannot be read is reported and gets no editor, so a later save
+// can never overwrite it with nothing.
 #include "orvel8_frame.h"
 
 #include "edit.h"
@@ -49,20 +50,26 @@ bool saveTo(Edit* edit, const wxString& path)
     return false;
 }
 
-// The Close question for a modified editor: Yes saves it, No lets the edits
-// go. True when the editor may go; false when its edits must stay open (the
-// save failed, or the user chose Cancel where the question offers it).
-bool saveBeforeClosing(Edit* edit, bool offerCancel)
+// What became of a modified editor's edits when it was to close.
+enum class Closing {
+    Go,         // saved, or the user let the edits go: the editor may close
+    SaveFailed, // Yes, but the save failed (reported): the editor stays
+    Cancelled,  // Cancel: the editor stays, and nothing more is closed
+};
+
+// The Close question for a modified editor, with Yes, No and Cancel: Yes
+// saves it, No lets the edits go, Cancel (or Escape) keeps them open.
+Closing saveBeforeClosing(Edit* edit)
 {
     if (!edit->Modified())
-        return true;
-    const wxString question = "File is not saved, save before closing?";
+        return Closing::Go;
     using Reply = IdeDialogs::Reply;
-    const Reply reply = offerCancel ? ideDialogs().askOrCancel(question, "Close")
-                                    : (ideDialogs().ask(question, "Close") ? Reply::Yes : Reply::No);
+    const Reply reply = ideDialogs().askOrCancel("File is not saved, save before closing?", "Close");
     if (reply == Reply::Cancel)
-        return false;
-    return reply == Reply::No || saveTo(edit, edit->filename().GetFullPath());
+        return Closing::Cancelled;
+    if (reply == Reply::Yes && !saveTo(edit, edit->filename().GetFullPath()))
+        return Closing::SaveFailed;
+    return Closing::Go;
 }
 
 } // namespace
@@ -130,7 +137,7 @@ bool Orvel8Frame::FileClose()
     Edit* edit = dynamic_cast<Edit*>(page);
     if (!edit)
         return true;
-    if (!saveBeforeClosing(edit, false))
+    if (saveBeforeClosing(edit) != Closing::Go)
         return false; // the edits stay in the open page
     removeBackup(edit);
     return true;
@@ -176,7 +183,12 @@ void Orvel8Frame::OnFileCloseAll(wxCommandEvent&)
         Edit* edit = EditAt(i);
         if (!edit)
             continue;
-        if (!saveBeforeClosing(edit, false))
+        if (edit->Modified())
+            m_editorBook->SetSelection(i); // the question names no file: its page is shown
+        const Closing closing = saveBeforeClosing(edit);
+        if (closing == Closing::Cancelled)
+            break; // this editor and those not yet asked stay
+        if (closing == Closing::SaveFailed)
             continue;
         removeBackup(edit);
         m_editorBook->DeletePage(i);
@@ -287,7 +299,7 @@ bool Orvel8Frame::SaveOrDiscardEdits()
             continue;
         // The question names no file: the page it is about is shown.
         m_editorBook->SetSelection(i);
-        if (!saveBeforeClosing(edit, true))
+        if (saveBeforeClosing(edit) != Closing::Go)
             return false;
     }
     return true;

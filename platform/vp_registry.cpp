@@ -2,9 +2,10 @@
 // program's allocator table, one of them selected.
 #include "vplatform.h"
 
+#include "vedavov.h"
+
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 vPlatform* platforms[vpRegistrySlots];
 int32_t nb_targets;
@@ -92,7 +93,7 @@ vPlatform* vpSelectPlatformByName(const char* name)
     if (!name)
         return nullptr;
     for (int32_t i = 1; i <= nb_targets && i < vpRegistrySlots; ++i) {
-        if (platforms[i] && strcasecmp(platforms[i]->name, name) == 0) {
+        if (platforms[i] && asciiCaseCompare(platforms[i]->name, name) == 0) {
             current_platform_index = i;
             return platforms[i];
         }

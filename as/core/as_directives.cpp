@@ -20,12 +20,7 @@ bool lineEnd(char c) { return c == '\n' || c == '\r' || c == 0; }
 
 // Directive names match without regard to case, and a slash and a backslash count as
 // the same character.
-inline unsigned char foldName(unsigned char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return static_cast<unsigned char>(c + ('a' - 'A'));
-    return c == '\\' ? '/' : c;
-}
+inline unsigned char foldName(unsigned char c) { return c == '\\' ? '/' : static_cast<unsigned char>(asciiLower(c)); }
 
 // A word ends at its first blank or control byte, as namecomparei reads it.
 inline bool endsWord(char c) { return static_cast<signed char>(c) <= 0x20; }
@@ -428,7 +423,7 @@ void doOption()
         int32_t code;
     } words[] = {{"LIST", PS_LIST}, {"NOLIST", PS_NOLIST}, {"LISTCOND", PS_LISTCOND}, {"NOLISTCOND", PS_NOLISTCOND}, {"SELFTEST", 0}};
     for (const auto& w : words) {
-        if (strcasecmp(word, w.name) == 0) {
+        if (asciiCaseCompare(word, w.name) == 0) {
             listOption(w.code);
             return;
         }

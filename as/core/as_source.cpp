@@ -14,7 +14,6 @@
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -81,7 +80,7 @@ std::string findFile(const std::string& path)
                 return std::string();
             std::string match;
             while (dirent* e = ::readdir(dir)) {
-                if (strcasecmp(e->d_name, part.c_str()) == 0) {
+                if (asciiCaseCompare(e->d_name, part.c_str()) == 0) {
                     match = e->d_name;
                     break;
                 }

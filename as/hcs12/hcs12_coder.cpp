@@ -5,7 +5,6 @@
 
 #include "vedavov.h"
 
-#include <strings.h>
 
 namespace hcs12 {
 
@@ -606,7 +605,7 @@ int option(const char* word)
         int32_t mode;
     } modes[] = {{"HCS12", MODE_HCS12}, {"HCS12X", MODE_HCS12X}, {"XGATE", MODE_XGATE}};
     for (const auto& m : modes) {
-        if (strcasecmp(word, m.name) == 0) {
+        if (asciiCaseCompare(word, m.name) == 0) {
             assmode = m.mode;
             return 1;
         }

@@ -73,12 +73,14 @@ bool Scratch::exists(const std::string& file) const
     return ::stat(path(file).c_str(), &st) == 0;
 }
 
-RunResult Scratch::run(const std::string& program, const std::vector<std::string>& args) const
+RunResult Scratch::run(const std::string& program, const std::vector<std::string>& args,
+                       const std::vector<std::string>& environment) const
 {
-    return runPath(std::string(VEXA_BINARY_DIR) + "/bin/" + program, args);
+    return runPath(std::string(VEXA_BINARY_DIR) + "/bin/" + program, args, environment);
 }
 
-RunResult Scratch::runPath(const std::string& program, const std::vector<std::string>& args) const
+RunResult Scratch::runPath(const std::string& program, const std::vector<std::string>& args,
+                           const std::vector<std::string>& environment) const
 {
     RunResult r;
     std::string outFile = dir_ + "/.stdout", errFile = dir_ + "/.stderr";
@@ -92,8 +94,23 @@ RunResult Scratch::runPath(const std::string& program, const std::vector<std::st
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> settings;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& s : environment)
+            replaced = replaced || s.compare(0, name.size(), name) == 0;
+        if (!replaced)
+            settings.push_back(entry);
+    }
+    settings.insert(settings.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (std::string& s : settings)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
     pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -27,10 +27,13 @@ public:
     bool exists(const std::string& file) const;
     // Every file and link below the directory, by its path relative to it.
     std::set<std::string> files() const;
-    // Runs a program of build/bin with the arguments, in this directory.
-    RunResult run(const std::string& program, const std::vector<std::string>& args) const;
+    // Runs a program of build/bin with the arguments, in this directory;
+    // "NAME=value" entries of environment are set (or replaced) for it.
+    RunResult run(const std::string& program, const std::vector<std::string>& args,
+                  const std::vector<std::string>& environment = {}) const;
     // Runs any program given by path.
-    RunResult runPath(const std::string& path, const std::vector<std::string>& args) const;
+    RunResult runPath(const std::string& path, const std::vector<std::string>& args,
+                      const std::vector<std::string>& environment = {}) const;
 
 private:
     std::string dir_;

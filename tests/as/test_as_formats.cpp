@@ -2,6 +2,7 @@
 // golden listing and debug-record files, and the C array compiled by the
 // host compiler and compared with the S-record image.
 #include "as_run.h"
+#include "turkish_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,52 @@ TEST(Brasm09Formats, GoldenListingAndDebugRecords)
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(s.read("demo.lst"), golden("demo.lst"));
     EXPECT_EQ(s.read("demo.s19"), golden("demo.s19"));
+}
+
+// A Turkish locale changes nothing, also for a program that takes its
+// locale from the environment (there the C library does not pair "I" with
+// "i"): option words and mnemonics in either case, and an include file named
+// in other letters than on disk (found case-blind), give the golden output.
+TEST(Brasm09Formats, SameOutputInATurkishLocale)
+{
+    ASSERT_EQ(turkish::problem(), "");
+    std::string source = golden("demo.s09");
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"OPTION  LISTCOND", "option  listcond"}, {"OPTION  NOLISTCOND", "Option  NoListCond"},
+             {"OPTION  NOLIST", "option  nolist"},     {"OPTION  LIST", "option  list"},
+             {"USE     \"demo_inc.s09\"", "use     \"DEMO_INC.S09\""},
+             {"LDX ", "ldx "},                          {"FCB ", "fcb "}}) {
+        const size_t at = source.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        source.replace(at, from.size(), to);
+    }
+    const struct {
+        const char* program;
+        bool turkish;
+    } runs[] = {{"brasm09", false}, {"brasm09", true}, {"as09_locale", false}, {"as09_locale", true}};
+    std::string listing, messages;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::string(run.program) + (run.turkish ? " in Turkish" : " in C"));
+        Scratch s(std::string("formats-turkish-") + run.program + (run.turkish ? "-tr" : "-c"));
+        s.write("demo.s09", source);
+        s.write("demo_inc.s09", golden("demo_inc.s09"));
+        const std::vector<std::string> environment =
+            run.turkish ? turkish::environment() : std::vector<std::string>{"LC_ALL=C", "LANG="};
+        RunResult r = s.run(run.program, {"-L", "-g", "-w", "-S", "demo.s09"}, environment);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(s.read("demo.s19"), golden("demo.s19"));
+        std::string out = r.out;
+        for (size_t at; (at = out.find(s.dir())) != std::string::npos;)
+            out.erase(at, s.dir().size());
+        if (listing.empty()) {
+            listing = s.read("demo.lst");
+            messages = out;
+        }
+        EXPECT_EQ(s.read("demo.lst"), listing);
+        EXPECT_EQ(out, messages);
+    }
+    EXPECT_EQ(messages, "/demo.s09 (25) Warning: 8-bit direct-page offset truncated\n-- No errors.\n1 warning(s).\n");
+    EXPECT_NE(listing.find("option  list"), std::string::npos);
 }
 
 // The C array holds the bytes in emission order; compiled and printed, they

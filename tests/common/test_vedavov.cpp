@@ -1,3 +1,4 @@
+#include "turkish_locale.h"
 #include "vedavov.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,46 @@ TEST(Names, Namecomparei)
     };
     for (const Case& c : cases)
         EXPECT_EQ(namecomparei(c.a, c.b), c.result) << c.a << " / " << c.b;
+}
+
+// Keywords and extensions compare by their ASCII letters, whatever the
+// locale: in a Turkish one too, "I" is the capital of "i" here and nothing
+// else is, so "ı" and "İ" match neither.
+TEST(Names, CaseIgnoredForAsciiLettersOnlyInATurkishLocale)
+{
+    turkish::InTurkishLocale turkish;
+    ASSERT_EQ(turkish.problem(), "");
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } names[] = {
+        {"LIST", "list", true},        {"primask", "PRIMASK", true}, {"Cairn", "CAIRN", true},
+        {"option", "OPTION", true},    {"inca", "INCA", true},       {"abc", "abd", false},
+        {"LIST", "L\xC4\xB1ST", false}, // dotless small i
+        {"list", "L\xC4\xB0ST", false}, // dotted capital I
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(std::string(n.a) + " / " + n.b);
+        EXPECT_EQ(asciiCaseCompare(n.a, n.b) == 0, n.same);
+        EXPECT_EQ(asciiCaseCompare(n.b, n.a) == 0, n.same);
+        EXPECT_EQ(namecomparei(n.a, n.b), n.same ? 1 : 0);
+    }
+    EXPECT_LT(asciiCaseCompare("abc", "ABD"), 0);
+    EXPECT_GT(asciiCaseCompare("ABD", "abc"), 0);
+    EXPECT_LT(asciiCaseCompare("ab", "ABC"), 0);
+    EXPECT_LT(asciiCaseCompare("i", "\xC4\xB1"), 0) << "bytes compare unsigned";
+
+    const struct {
+        const char* path;
+        const char* extension;
+        int32_t result;
+    } types[] = {
+        {"defs.INC", ".inc", 1}, {"DEFS.inc", ".INC", 1}, {"prog.LIST", ".list", 1},
+        {"prog.S19", ".s19", 1}, {"prog.\xC4\xB0NC", ".inc", 0},
+    };
+    for (const auto& t : types)
+        EXPECT_EQ(IsFileType(t.path, t.extension), t.result) << t.path << " " << t.extension;
 }
 
 TEST(Scanning, BlanksAndLines)

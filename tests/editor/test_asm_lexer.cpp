@@ -1,9 +1,11 @@
 // The assembly lexer: lines in, style runs out, for the boards' syntax.
 #include "asm_lexer.h"
 #include "ide_boards.h"
+#include "turkish_locale.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -96,4 +98,42 @@ TEST_F(Lexer, NoBoardAndLongWords)
     const std::string longWord(120, 'a');
     const std::string styles = styled(" " + longWord + "\n");
     EXPECT_EQ(styles, "0" + std::string(120, '5') + "0");
+}
+
+// Mnemonics, registers and directives with an I are coloured, and answered
+// by the boards' predicates in either case, in a Turkish locale too (where
+// the C library does not pair "I" with "i").
+TEST_F(Lexer, KeywordsWithAnIInATurkishLocale)
+{
+    turkish::InTurkishLocale turkish;
+    ASSERT_EQ(turkish.problem(), "");
+    const struct {
+        const char* board;
+        const char* word;
+        asmlex::Style style;
+    } cases[] = {
+        {"CAIRN", "ADDMI", asmlex::Instruction},   {"CAIRN", "addmi", asmlex::Instruction},
+        {"CAIRN", "BMI.W", asmlex::Instruction},   {"CAIRN", "LDMIA", asmlex::Instruction},
+        {"CAIRN", "CPSIE", asmlex::Instruction},   {"CAIRN", "ISB", asmlex::Instruction},
+        {"CAIRN", "PRIMASK", asmlex::Register},    {"CAIRN", "BASEPRI", asmlex::Register},
+        {"CAIRN", "primask", asmlex::Register},    {"CAIRN", "ALIGN", asmlex::Directive},
+        {"CAIRN", "INCLUDE", asmlex::Directive},   {"HOLM", "INCA", asmlex::Instruction},
+        {"HOLM", "BITA", asmlex::Instruction},     {"HOLM", "OPTION", asmlex::Directive},
+        {"TARN", "CLI", asmlex::Instruction},      {"TARN", "SEI", asmlex::Instruction},
+        {"FELL", "MINA", asmlex::Instruction},     {"SKERRY", "DIVU.W", asmlex::Instruction},
+        {"BRAE", "ILLEGAL", asmlex::Instruction},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.board) + " " + c.word);
+        board(c.board);
+        const std::string line = std::string(" ") + c.word + " \n";
+        const std::string word(std::strlen(c.word), "0123456789abcdefghij"[c.style]);
+        EXPECT_EQ(styled(line), "0" + word + "00");
+        const auto answer = [&](int32_t (*predicate)(const char*)) { return predicate(c.word) != 0; };
+        EXPECT_EQ(answer(IsValidMnemonic), c.style == asmlex::Instruction);
+        if (c.style != asmlex::Instruction) {
+            EXPECT_EQ(answer(IsValidRegister), c.style == asmlex::Register);
+            EXPECT_EQ(answer(IsValidDirective), c.style == asmlex::Directive);
+        }
+    }
 }

@@ -1,9 +1,10 @@
 // The editor and the file commands with real windows: new, open twice,
-// save and backup, a failed save, close with and without saving, exit over
-// unsaved edits, remove, a Latin-1 file kept byte for byte, colours per
-// board, the Tab key, find and replace, printing to a file. The questions are
-// answered through the dialog seam; keys are pressed through the display
-// server.
+// save and backup, a failed save, close with and without saving or
+// cancelled, exit over unsaved edits, remove, a Latin-1 file kept byte for
+// byte, colours per board, the Tab key, Indent reduce, find and replace,
+// printing to a file. The questions are answered through the dialog seam or,
+// where the toolkit's own message box matters, by a key on it; keys and
+// clicks go through the display server.
 #include "edit.h"
 #include "edit_print.h"
 #include "find_replace.h"
@@ -14,12 +15,16 @@
 #include "vplatform.h"
 
 #include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/config.h>
 #include <wx/generic/printps.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/print.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
@@ -52,6 +57,7 @@ protected:
     std::deque<bool> answers;            // for the Yes/No questions, in order
     std::deque<IdeDialogs::Reply> replies; // for the Yes/No/Cancel questions, in order
     std::vector<wxString> questions, captions, errors;
+    std::vector<Edit*> shownWhenAsked;   // the editor on view at each Yes/No/Cancel question
     std::deque<wxString> chosenFiles;    // for the file dialogs, in order
 
     void SetUp() override
@@ -60,6 +66,12 @@ protected:
         work = fs::path(home) / "work";
         fs::create_directories(work);
         fs::current_path(work);
+        answerHere();
+        start();
+    }
+    // The questions and file dialogs are answered by the test.
+    void answerHere()
+    {
         IdeDialogs& d = ideDialogs();
         d.ask = [this](const wxString& text, const wxString& caption) {
             questions.push_back(text);
@@ -73,6 +85,7 @@ protected:
         d.askOrCancel = [this](const wxString& text, const wxString& caption) {
             questions.push_back(text);
             captions.push_back(caption);
+            shownWhenAsked.push_back(current());
             if (replies.empty())
                 return IdeDialogs::Reply::Cancel;
             const IdeDialogs::Reply r = replies.front();
@@ -87,7 +100,6 @@ protected:
             chosenFiles.pop_front();
             return f;
         };
-        start();
     }
     void start()
     {
@@ -141,6 +153,68 @@ protected:
             n += frame->EditAt(i) != nullptr;
         return n;
     }
+    bool isOpen(Edit* edit) { return frame->m_editorBook->GetPageIndex(edit) != wxNOT_FOUND; }
+    // A click on the display on the close button of the editor's tab.
+    void clickCloseButton(Edit* edit)
+    {
+        wxAuiTabCtrl* tabs = nullptr;
+        int index = -1;
+        ASSERT_TRUE(frame->m_editorBook->FindTab(edit, &tabs, &index));
+        const wxRect tab = tabs->GetPage(static_cast<size_t>(index)).rect;
+        const int y = tab.y + tab.height / 2;
+        wxAuiTabContainerButton* button = nullptr;
+        int x = tab.GetLeft();
+        while (x <= tab.GetRight() && !(tabs->ButtonHitTest(x, y, &button) && button->id == wxAUI_BUTTON_CLOSE))
+            ++x;
+        ASSERT_LE(x, tab.GetRight()) << "the tab shows no close button";
+        frame->Raise();
+        wxUIActionSimulator sim;
+        sim.MouseMove(tabs->ClientToScreen(wxPoint(button->rect.x + button->rect.width / 2, y)));
+        // Longer than the double-click time, so that a click on the same spot
+        // just before does not make this one a double click.
+        pumpEvents(60);
+        sim.MouseClick();
+        pumpEvents(5);
+    }
+};
+
+// The toolkit's own message boxes, seen as they open: what they ask and
+// with which buttons. While one is open, Escape is pressed on the display.
+class EscapeTheMessageBox : public wxModalDialogHook {
+public:
+    std::vector<wxString> messages;
+    std::vector<long> styles;
+
+    EscapeTheMessageBox()
+    {
+        Register();
+        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (open)
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+        timer.Start(200);
+    }
+    ~EscapeTheMessageBox() override
+    {
+        timer.Stop();
+        Unregister();
+    }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        open = true;
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+            messages.push_back(box->GetMessage());
+            styles.push_back(box->GetMessageDialogStyle());
+        }
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { open = false; }
+
+private:
+    bool open = false;
+    wxTimer timer;
 };
 
 } // namespace
@@ -216,7 +290,7 @@ TEST_F(EditorWindow, FailedSaveIsReportedAndKeepsTheEdits)
     EXPECT_NE(frame->GetStatusBar()->GetStatusText(0), "File: ro.s09 saved");
     EXPECT_EQ(readFile(file), "old\n");
     // Closing with Yes cannot save either: the page stays.
-    answers = {true};
+    replies = {IdeDialogs::Reply::Yes};
     menu(wxID_CLOSE);
     EXPECT_EQ(editorPages(), 1);
 }
@@ -233,10 +307,10 @@ TEST_F(EditorWindow, FailedSaveOnAFullPathIsReported)
     menu(wxID_SAVE);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_TRUE(current()->Modified());
-    answers = {true};
+    replies = {IdeDialogs::Reply::Yes};
     menu(wxID_CLOSE);
     EXPECT_EQ(editorPages(), 1) << "a page whose edits could not be saved stays open";
-    answers = {false};
+    replies = {IdeDialogs::Reply::No};
     menu(wxID_CLOSE);
     EXPECT_EQ(editorPages(), 0);
 }
@@ -247,7 +321,7 @@ TEST_F(EditorWindow, CloseWithAndWithoutSaving)
     writeFile(file, "old\n");
     frame->OpenNamedFile(file.string());
     current()->AppendText("edit\n");
-    answers = {false};
+    replies = {IdeDialogs::Reply::No};
     menu(wxID_CLOSE);
     EXPECT_EQ(editorPages(), 0);
     EXPECT_EQ(readFile(file), "old\n");
@@ -257,7 +331,7 @@ TEST_F(EditorWindow, CloseWithAndWithoutSaving)
 
     frame->OpenNamedFile(file.string());
     current()->AppendText("kept\n");
-    answers = {true};
+    replies = {IdeDialogs::Reply::Yes};
     menu(wxID_CLOSE_ALL);
     EXPECT_EQ(readFile(file), "old\nkept\n");
     EXPECT_NE(frame->m_startPage, nullptr) << "Close All leaves the start page";
@@ -319,7 +393,7 @@ TEST_F(EditorWindow, ExitAsksBeforeUnsavedEditsAreLost)
         EXPECT_EQ(edit->GetText(), "old\nnew\n");
         EXPECT_EQ(frame->m_debugging, 1);
         frame->m_debugging = 0;
-        answers = {false};
+        replies = {Reply::No};
         menu(wxID_CLOSE_ALL);
     }
 
@@ -342,7 +416,7 @@ TEST_F(EditorWindow, ExitAsksBeforeUnsavedEditsAreLost)
     EXPECT_EQ(errors.size(), 1u);
     ASSERT_EQ(GetFrame(), frame);
     EXPECT_TRUE(current()->Modified());
-    answers = {false};
+    replies = {Reply::No};
     menu(wxID_CLOSE);
     frame->OpenNamedFile(file.string());
     questions.clear();
@@ -384,6 +458,129 @@ TEST_F(EditorWindow, CtrlQAsksBeforeUnsavedEditsAreLost)
     EXPECT_EQ(GetFrame(), nullptr);
     frame = nullptr;
     EXPECT_EQ(readFile(file), "old\nnew\n");
+}
+
+// Closing one modified editor, by Ctrl+W or its tab's close button (both
+// through the display) or File > Close, asks the question of Exit: Yes saves
+// and closes, No closes without saving, Cancel keeps the editor with its
+// edits and backup. Escape in the toolkit's own message box is Cancel.
+TEST_F(EditorWindow, ClosingAModifiedEditorCanBeCancelled)
+{
+    enum class How { CtrlW, CloseButton, Menu };
+    enum class Answer { Yes, No, Cancel, EscapeInTheRealBox };
+    const struct {
+        const char* what;
+        How how;
+        Answer answer;
+    } cases[] = {
+        {"Ctrl+W, Yes", How::CtrlW, Answer::Yes},
+        {"Ctrl+W, No", How::CtrlW, Answer::No},
+        {"Ctrl+W, Cancel", How::CtrlW, Answer::Cancel},
+        {"Ctrl+W, Escape", How::CtrlW, Answer::EscapeInTheRealBox},
+        {"close button, Yes", How::CloseButton, Answer::Yes},
+        {"close button, No", How::CloseButton, Answer::No},
+        {"close button, Cancel", How::CloseButton, Answer::Cancel},
+        {"close button, Escape", How::CloseButton, Answer::EscapeInTheRealBox},
+        {"File > Close, Cancel", How::Menu, Answer::Cancel},
+    };
+    const fs::path file = work / "k.s09";
+    const fs::path backup = work / "k.s09~~~";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(file, "old\n");
+        frame->OpenNamedFile(file.string());
+        Edit* edit = current();
+        ASSERT_NE(edit, nullptr);
+        edit->AppendText("new\n");
+        questions.clear();
+        captions.clear();
+        using Reply = IdeDialogs::Reply;
+        replies.clear();
+        if (c.answer == Answer::EscapeInTheRealBox)
+            resetIdeDialogs(); // the toolkit's own message box
+        else
+            replies = {c.answer == Answer::Yes ? Reply::Yes : c.answer == Answer::No ? Reply::No : Reply::Cancel};
+        {
+            EscapeTheMessageBox box;
+            switch (c.how) {
+            case How::CtrlW:
+                press(edit, 'W', wxMOD_CONTROL);
+                break;
+            case How::CloseButton:
+                clickCloseButton(edit);
+                break;
+            case How::Menu:
+                menu(wxID_CLOSE);
+                break;
+            }
+            pumpEvents(5);
+            if (c.answer == Answer::EscapeInTheRealBox) {
+                EXPECT_EQ(box.messages, std::vector<wxString>{"File is not saved, save before closing?"});
+                ASSERT_EQ(box.styles.size(), 1u);
+                EXPECT_EQ(box.styles[0] & (wxYES_NO | wxCANCEL), wxYES_NO | wxCANCEL) << "Yes, No and Cancel";
+            } else {
+                EXPECT_TRUE(box.messages.empty());
+                EXPECT_EQ(questions, std::vector<wxString>{"File is not saved, save before closing?"});
+                EXPECT_EQ(captions, std::vector<wxString>{"Close"});
+            }
+        }
+        answerHere();
+        if (c.answer == Answer::Yes || c.answer == Answer::No) {
+            EXPECT_FALSE(isOpen(edit));
+            EXPECT_EQ(readFile(file), c.answer == Answer::Yes ? "old\nnew\n" : "old\n");
+            EXPECT_FALSE(fs::exists(backup));
+            continue;
+        }
+        ASSERT_TRUE(isOpen(edit)) << "the editor stays";
+        EXPECT_EQ(current(), edit);
+        EXPECT_EQ(edit->GetText(), "old\nnew\n");
+        EXPECT_TRUE(edit->Modified());
+        EXPECT_EQ(readFile(file), "old\n");
+        EXPECT_TRUE(fs::exists(backup));
+        replies = {Reply::No};
+        menu(wxID_CLOSE);
+        ASSERT_FALSE(isOpen(edit));
+    }
+}
+
+// Close All asks about each modified editor on view, from the last page to
+// the first; a Cancel stops it there, keeping that editor and the ones not
+// yet asked, while those already answered are closed.
+TEST_F(EditorWindow, CloseAllStopsAtACancel)
+{
+    using Reply = IdeDialogs::Reply;
+    std::vector<Edit*> edits;
+    for (const char* name : {"a.s09", "b.s09", "c.s09", "d.s09", "e.s09"}) {
+        writeFile(work / name, std::string(name) + "\n");
+        frame->OpenNamedFile((work / name).string());
+        edits.push_back(current());
+    }
+    for (Edit* edit : {edits[0], edits[1], edits[3]})
+        edit->AppendText("more\n");
+    frame->m_editorBook->SetSelection(frame->m_editorBook->GetPageIndex(edits[0]));
+    replies = {Reply::No, Reply::Cancel};
+    menu(wxID_CLOSE_ALL);
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(shownWhenAsked, (std::vector<Edit*>{edits[3], edits[1]})) << "each question shows its editor";
+    EXPECT_FALSE(isOpen(edits[4])) << "not modified: closed without a question";
+    EXPECT_FALSE(isOpen(edits[3])) << "answered No";
+    EXPECT_FALSE(isOpen(edits[2])) << "not modified";
+    ASSERT_TRUE(isOpen(edits[1])) << "cancelled";
+    ASSERT_TRUE(isOpen(edits[0])) << "not yet asked";
+    EXPECT_EQ(current(), edits[1]);
+    EXPECT_EQ(edits[1]->GetText(), "b.s09\nmore\n");
+    EXPECT_TRUE(edits[1]->Modified());
+    EXPECT_TRUE(edits[0]->Modified());
+    EXPECT_EQ(readFile(work / "d.s09"), "d.s09\n");
+    EXPECT_FALSE(fs::exists(work / "d.s09~~~"));
+    EXPECT_TRUE(fs::exists(work / "b.s09~~~"));
+    EXPECT_TRUE(fs::exists(work / "a.s09~~~"));
+
+    replies = {Reply::Yes, Reply::No};
+    menu(wxID_CLOSE_ALL);
+    EXPECT_EQ(editorPages(), 0);
+    EXPECT_EQ(readFile(work / "b.s09"), "b.s09\nmore\n");
+    EXPECT_EQ(readFile(work / "a.s09"), "a.s09\n");
 }
 
 TEST_F(EditorWindow, NewSaveAsAndRemove)
@@ -497,6 +694,54 @@ TEST_F(EditorWindow, TabKeyIndentsLikeTheMenuCommand)
         menu(ID_INDENT_INCREASE);
         frame->m_editorBook->SetSelection(frame->m_editorBook->GetPageIndex(byKey));
         EXPECT_NE(byMenu->GetText(), "loop\n lda #1\n bne loop\n");
+        EXPECT_EQ(byKey->GetText(), byMenu->GetText());
+        EXPECT_EQ(byKey->GetSelectionStart(), byMenu->GetSelectionStart());
+        EXPECT_EQ(byKey->GetSelectionEnd(), byMenu->GetSelectionEnd());
+    }
+}
+
+// Edit > Indent reduce without a selection is the editor's Backspace (which
+// takes a level in the indentation); with a selection it takes one level from
+// each selected line as Shift+Tab does, and deletes nothing. Keys are pressed
+// on the display.
+TEST_F(EditorWindow, IndentReduceKeepsASelectedText)
+{
+    const std::string text = "\tloop\n\t\tlda #1\n\tbne loop\n";
+    const struct {
+        const char* what;
+        int from, to;   // the selection before the command; -1: Ctrl+A
+        int key;        // the key that does the same
+        const char* after; // the text after the command
+    } cases[] = {
+        {"caret in a line's indentation", 8, 8, WXK_BACK, "\tloop\n\tlda #1\n\tbne loop\n"},
+        {"caret inside a line", 4, 4, WXK_BACK, "\tlop\n\t\tlda #1\n\tbne loop\n"},
+        {"everything (Ctrl+A)", -1, -1, WXK_TAB, "loop\n\tlda #1\nbne loop\n"},
+        {"two lines partly", 3, 9, WXK_TAB, "loop\n\tlda #1\n\tbne loop\n"},
+        {"a word in an indented line", 9, 12, WXK_TAB, text.c_str()},
+    };
+    writeFile(work / "byMenu.s09", text);
+    writeFile(work / "byKey.s09", text);
+    frame->OpenNamedFile((work / "byMenu.s09").string());
+    Edit* byMenu = current();
+    frame->OpenNamedFile((work / "byKey.s09").string());
+    Edit* byKey = current();
+    auto select = [&](Edit* edit, int from, int to) {
+        edit->SetText(text);
+        if (from < 0)
+            press(edit, 'A', wxMOD_CONTROL);
+        else
+            edit->SetSelection(from, to);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->m_editorBook->SetSelection(frame->m_editorBook->GetPageIndex(byMenu));
+        select(byMenu, c.from, c.to);
+        ASSERT_EQ(byMenu->GetSelectionEmpty(), c.key == WXK_BACK);
+        menu(ID_INDENT_REDUCE);
+        EXPECT_EQ(byMenu->GetText(), c.after);
+        frame->m_editorBook->SetSelection(frame->m_editorBook->GetPageIndex(byKey));
+        select(byKey, c.from, c.to);
+        press(byKey, c.key, c.key == WXK_TAB ? wxMOD_SHIFT : wxMOD_NONE);
         EXPECT_EQ(byKey->GetText(), byMenu->GetText());
         EXPECT_EQ(byKey->GetSelectionStart(), byMenu->GetSelectionStart());
         EXPECT_EQ(byKey->GetSelectionEnd(), byMenu->GetSelectionEnd());

@@ -746,7 +746,7 @@ TEST_F(Orvel8Build, BuildWritesNoOtherFilesEditor)
         EXPECT_EQ(readText(here / row.other), row.otherText);
         EXPECT_TRUE(otherEdit->IsModified());
         wxCommandEvent closeAll(wxEVT_MENU, wxID_CLOSE_ALL);
-        ideDialogs().ask = [](const wxString&, const wxString&) { return false; };
+        ideDialogs().askOrCancel = [](const wxString&, const wxString&) { return IdeDialogs::Reply::No; };
         frame->GetEventHandler()->ProcessEvent(closeAll);
     }
 }

@@ -2,10 +2,12 @@
 // dropped client halts the target, settings survive a restart, and the
 // command line takes the old server's options and refuses anything else.
 #include "rsp_client.h"
+#include "turkish_locale.h"
 #include "vantor_process.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -254,6 +256,39 @@ TEST_F(Program, SettingsFolderFromTheEnvironmentInEitherLocale)
         ASSERT_EQ(vantor.stop(), 0) << vantor.errors();
         EXPECT_EQ(vantor.readSettings(), holmSettings("pfBreakOnIRQ=0\nlogginglevel=1\n"));
     }
+}
+
+// The program takes its locale from the environment; a Turkish one (where
+// the C library does not pair "I" with "i") changes no command: the board
+// names of "type" compare without case by their ASCII letters.
+TEST_F(Program, MonitorCommandsInATurkishLocale)
+{
+    ASSERT_EQ(turkish::problem(), "");
+    VantorProcess vantor(home);
+    vantor.environment = turkish::environment();
+    vantor.writeSettings(holmSettings());
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine(listening())) << vantor.errors();
+    RspClient client;
+    ASSERT_TRUE(client.connectTo(port));
+    const struct {
+        const char* name;
+        const char* title;
+    } boards[] = {{"cairn", "Cairn/ST32F407"}, {"holm", "Holm/MC6809"}, {"Cairn", "Cairn/ST32F407"},
+                  {"HOLM", "Holm/MC6809"},    {"CAIRN", "Cairn/ST32F407"}};
+    for (const auto& board : boards) {
+        SCOPED_TRACE(board.name);
+        const size_t before = vantor.trace().size();
+        ASSERT_TRUE(client.sendPacket("qRcmd," + hex("type") + "," + board.name));
+        ASSERT_TRUE(client.readAck());
+        EXPECT_EQ(client.readReply(), "OK");
+        const std::string title = std::string("title|Vexa GDB-Vantor (") + board.title + ")";
+        EXPECT_TRUE(vantor.waitFor([&](const std::string&) {
+            const std::vector<std::string> lines = vantor.trace();
+            return std::find(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(), title) != lines.end();
+        })) << "the window shows the board chosen";
+    }
+    EXPECT_EQ(vantor.stop(), 0) << vantor.errors();
 }
 
 TEST_F(Program, FirstStartSelectsCairn)
