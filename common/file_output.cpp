@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -354,9 +355,9 @@ struct OutputFile::State {
         if (fd < 0)
             fd = makeAnonymous(temporaryFolder());
         if (fd < 0) {
-            // Nowhere to stage: the file itself is written as the run goes.
-            if (::ftruncate(targetFd, 0) != 0)
-                return fail(errno);
+            // Nowhere to stage: the file itself is written over as the run
+            // goes, and cut to the new length at commit, so that an output
+            // abandoned before its first write leaves the file as it was.
             fd = targetFd;
             targetFd = -1;
             method = Method::InPlace;
@@ -407,8 +408,16 @@ struct OutputFile::State {
             return true;
         case Method::Direct:
             break;
-        case Method::Replace:
         case Method::InPlace:
+            if (!e) {
+                const off_t end = ::lseek(fd, 0, SEEK_CUR);
+                if (end < 0 || ::ftruncate(fd, end) != 0)
+                    e = errno;
+            }
+            if (!e)
+                e = syncIfAsked(fd);
+            break;
+        case Method::Replace:
             if (!e)
                 e = syncIfAsked(fd);
             break;
@@ -501,8 +510,13 @@ bool OutputFile::commit() { return state ? state->commit() : true; }
 
 void OutputFile::abandon()
 {
-    if (state && state->method != Method::Closed)
-        state->close(true);
+    if (!state || state->method == Method::Closed)
+        return;
+    // What is still buffered is not wanted: it must not reach a file
+    // written in place, nor a device.
+    if (state->stream)
+        ::__fpurge(state->stream);
+    state->close(true);
 }
 
 bool OutputFile::isOpen() const { return state && state->method != Method::Closed; }

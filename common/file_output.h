@@ -11,7 +11,8 @@
 // under /proc) or no temporary can be made beside the file (a folder the
 // user may not write), the new content is staged elsewhere and copied into
 // the file in place at commit; only when no temporary can be made anywhere
-// is the file written in place as the run goes.
+// is the file written over as the output is written (and cut to its new
+// length at commit).
 //
 // Every write, flush and close is checked: a failure makes commit return
 // false with the system's reason, removes the temporary and leaves the
@@ -36,7 +37,7 @@ public:
         Direct,   // not a regular file: written as it is
         Replace,  // a temporary beside the file is renamed over it at commit
         CopyIn,   // staged in a temporary, copied into the file at commit
-        InPlace,  // no temporary anywhere: written straight into the file
+        InPlace,  // no temporary anywhere: written over as it goes
     };
 
     struct Options {

@@ -94,13 +94,14 @@ std::string sourceText(const std::string& program, Source source)
 }
 
 // The S-record file, listing and C array of a plain run of the source, for
-// "{s19}", "{lst}" and "{c}".
-std::map<std::string, std::string> referenceOutputs(const std::string& program, Source source)
+// "{s19}", "{lst}" and "{c}". Made beside the test's own scratch directory:
+// tests run in parallel processes.
+std::map<std::string, std::string> referenceOutputs(const Scratch& scratch, const std::string& program, Source source)
 {
     static std::map<std::pair<std::string, Source>, std::map<std::string, std::string>> made;
     auto& outputs = made[{program, source}];
     if (outputs.empty()) {
-        Scratch s("outputs-reference-" + program + "-" + std::to_string(static_cast<int>(source)));
+        Scratch s(scratch.dir().substr(scratch.dir().find_last_of('/') + 1) + "-reference");
         s.write(sourceName(program), sourceText(program, source));
         s.run(program, {"-L", "-A", sourceName(program)});
         outputs["{s19}"] = s.read("a.s19");
@@ -308,7 +309,7 @@ TEST_P(Outputs, FilesBeforeAndAfter)
     ::chmod(s.dir().c_str(), 0755);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, expand(c.out, s.dir()));
-    const auto written = referenceOutputs(c.program, c.source);
+    const auto written = referenceOutputs(s, c.program, c.source);
     for (const Entry& e : c.after) {
         expectState(s, e, written, c.program);
         if (e.kind == Entry::Absent)
@@ -395,7 +396,7 @@ TEST_P(Interrupted, TemporariesRemovedEarlierFilesKept)
         EXPECT_EQ(s.read("a.s19"), "old");
     } else {
         EXPECT_EQ(r.status, 0) << r.out;
-        const auto written = referenceOutputs("brasm09", Source::Large);
+        const auto written = referenceOutputs(s, "brasm09", Source::Large);
         EXPECT_EQ(listing, written.at("{lst}"));
         EXPECT_EQ(s.read("a.s19"), written.at("{s19}"));
     }

@@ -227,6 +227,7 @@ struct WriteCase {
     std::string error;
     std::function<void(Folder&)> check;
     std::function<void()> prepare = [] {};  // in the child, before open
+    bool abandon = false;                   // instead of commit
 };
 
 void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
@@ -331,9 +332,16 @@ const std::vector<WriteCase> writeCases = {
      [](Folder& d) {
          d.write("f", "old", 0644);
          ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
+         fs::create_directories(d.path("staging"));
+         ASSERT_TRUE(giveToOrdinaryUser(d.path("staging")));
          ASSERT_EQ(::chmod(d.dir().c_str(), 0555), 0);
      },
-     "f", fresh, "copy in", true, "", [](Folder& d) { EXPECT_EQ(d.read("f"), fresh); }},
+     "f", fresh, "copy in", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), fresh);
+         EXPECT_TRUE(fs::is_empty(d.path("staging")));
+     },
+     [] { ::setenv("TMPDIR", "staging", 1); }},
     {"a new file in a read-only folder cannot be written", WriteCase::OrdinaryUser,
      [](Folder& d) { ASSERT_EQ(::chmod(d.dir().c_str(), 0555), 0); }, "f", fresh, "closed", false,
      "Permission denied", [](Folder& d) { EXPECT_EQ(d.read("f"), "(none)"); }},
@@ -382,6 +390,14 @@ const std::vector<WriteCase> writeCases = {
          EXPECT_EQ(d.status("f").st_mode & 07777, 0640u);
      },
      [] { ::setenv("TMPDIR", ".", 1); }},
+    {"with no temporary anywhere an abandoned output leaves the file as it was", WriteCase::OrdinaryUser,
+     [](Folder& d) {
+         d.write("f", "old old old old", 0640);
+         ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
+         ASSERT_EQ(::chmod(d.dir().c_str(), 0555), 0);
+     },
+     "f", fresh, "in place", false, "", [](Folder& d) { EXPECT_EQ(d.read("f"), "old old old old"); },
+     [] { ::setenv("TMPDIR", ".", 1); }, true},
     {"the name of an open file under /proc is written in place", WriteCase::Anyone,
      [](Folder& d) { d.write("f", "old old old old"); }, "/proc/self/fd/{f}", fresh, "copy in", true, "",
      [](Folder& d) {
@@ -413,7 +429,10 @@ TEST_P(Writes, FileStateAfterCommit)
         bool committed = false;
         if (opened) {
             out.write(c.content);
-            committed = out.commit();
+            if (c.abandon)
+                out.abandon();
+            else
+                committed = out.commit();
         }
         return method + "|" + (committed ? "committed" : "not committed") + "|" + out.error();
     });
