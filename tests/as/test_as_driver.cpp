@@ -1,6 +1,7 @@
 // brasm09 as a program: command line, summary lines, exit status and which
 // files a run leaves behind.
 #include "as_run.h"
+#include "case_name.h"
 #include "ordinary_user.h"
 
 #include <gtest/gtest.h>
@@ -177,13 +178,7 @@ TEST_P(Driver, StreamsStatusAndFiles)
     EXPECT_EQ(s.files(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Brasm09, Driver, ::testing::ValuesIn(cases), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Brasm09, Driver, ::testing::ValuesIn(cases), CaseName());
 
 TEST(Brasm09Driver, HelpWithoutArguments)
 {
@@ -314,13 +309,7 @@ TEST_P(SourceSpared, RefusedBeforeAnythingIsWritten)
     EXPECT_EQ(s.files(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Assemblers, SourceSpared, ::testing::ValuesIn(sparedSources), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Assemblers, SourceSpared, ::testing::ValuesIn(sparedSources), CaseName());
 
 // The same name in another directory is another file: assembled as usual.
 TEST(Brasm09Driver, SameNameElsewhereIsNoClash)

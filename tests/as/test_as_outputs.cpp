@@ -5,6 +5,7 @@
 // even by an interrupted run. Mostly brasm09; the other assemblers share
 // the code and have a row each.
 #include "as_run.h"
+#include "case_name.h"
 #include "ordinary_user.h"
 
 #include <gtest/gtest.h>
@@ -321,13 +322,7 @@ TEST_P(Outputs, FilesBeforeAndAfter)
     EXPECT_EQ(s.files(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Assemblers, Outputs, ::testing::ValuesIn(outputCases), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Assemblers, Outputs, ::testing::ValuesIn(outputCases), CaseName());
 
 // An interrupted run: the listing goes to a FIFO that the test reads, so
 // that the run is surely in the middle of pass 2, writing its outputs, when

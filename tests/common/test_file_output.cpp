@@ -3,6 +3,7 @@
 // in a child process inside its own scratch folder, as the ordinary user
 // where it needs one.
 #include "file_output.h"
+#include "case_name.h"
 #include "ordinary_user.h"
 
 #include <gtest/gtest.h>
@@ -445,13 +446,7 @@ TEST_P(Writes, FileStateAfterCommit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OutputFile, Writes, ::testing::ValuesIn(writeCases), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(OutputFile, Writes, ::testing::ValuesIn(writeCases), CaseName());
 
 // Nothing is written before commit: an abandoned output, or one that is
 // dropped unfinished, leaves the earlier file and no temporary.
