@@ -544,12 +544,15 @@ const std::string& OutputFile::error() const
 bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& error, const OutputFile::Options& options)
 {
     OutputFile out;
-    if (!out.open(path, options) || (out.write(bytes), !out.commit())) {
-        error = out.error();
-        return false;
+    if (out.open(path, options)) {
+        out.write(bytes);
+        if (out.commit()) {
+            error.clear();
+            return true;
+        }
     }
-    error.clear();
-    return true;
+    error = out.error();
+    return false;
 }
 
 bool sameOutputFile(const std::string& a, const std::string& b)

@@ -9,12 +9,9 @@
 #include "file_output.h"
 #include "vedavov.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <dirent.h>
-#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>

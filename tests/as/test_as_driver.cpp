@@ -333,6 +333,7 @@ TEST(Brasm09Driver, WriteProtectedObjectFileIsKept)
     s.write("a.s09", clean);
     s.write("a.s19", "old");
     ASSERT_EQ(::chmod((s.dir() + "/a.s19").c_str(), 0444), 0);
+    ASSERT_TRUE(giveToOrdinaryUser(s.path("a.s09")));
     ASSERT_TRUE(giveToOrdinaryUser(s.path("a.s19")));
     ASSERT_TRUE(giveToOrdinaryUser(s.dir()));
     RunResult r = s.run("brasm09", {"a.s09"}, RunAs{true});

@@ -299,6 +299,7 @@ TEST_P(Outputs, FilesBeforeAndAfter)
     Scratch s = Scratch::forCurrentTest();
     const std::string source = sourceName(c.program);
     s.write(source, sourceText(c.program, c.source));
+    ASSERT_EQ(::chmod(s.path(source).c_str(), 0644), 0); // readable by the ordinary user whatever the umask
     for (const Entry& e : c.before)
         make(s, e);
     std::set<std::string> expected = s.files();
