@@ -472,6 +472,8 @@ bool OutputFile::open(const std::string& name, const Options& options)
     s.target = name;
     s.options = options;
     s.error.clear();
+    if (name.empty())
+        return s.fail(ENOENT);
     struct stat st;
     bool existed = ::stat(name.c_str(), &st) == 0;
     if (!existed && errno != ENOENT)

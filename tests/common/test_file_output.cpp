@@ -366,6 +366,8 @@ const std::vector<WriteCase> writeCases = {
      }},
     {"a folder is no output", WriteCase::Anyone, [](Folder& d) { fs::create_directories(d.path("sub")); }, "sub", fresh,
      "closed", false, "Is a directory", [](Folder&) {}},
+    {"an empty name is no output", WriteCase::Anyone, [](Folder&) {}, "", fresh, "closed", false,
+     "No such file or directory", [](Folder&) {}},
     {"a missing folder is no output", WriteCase::Anyone, [](Folder&) {}, "nowhere/f", fresh, "closed", false,
      "No such file or directory", [](Folder&) {}},
     {"a file size limit fails the write and keeps the earlier file", WriteCase::Anyone,
