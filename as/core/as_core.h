@@ -179,17 +179,19 @@ struct FileEntry {
 
 void init_as_include_stack();
 void push_include(const char* directory);
-// 1 opened; 0 when the source cannot be opened. The outputs are opened as
-// temporary files beside the files they will replace.
+// 1 opened; 0 when the source cannot be opened. A regular output file is
+// replaced only when the run ends (OutputFile); two outputs that are one file
+// and an output that cannot be written end the run with nothing written.
 int openfiles(const char* source);
 // True, with the message and every temporary removed, when an output of the
 // run is a file that the run has read: the source or an include file, the
 // same file (device and inode) whatever name or link reaches it.
 bool refuseClashingOutputs();
-// Ends the run's outputs: each temporary takes the place of its file, the
-// S-record file only when complete (otherwise it is removed, with any file
-// of its name). False when nothing could be written: an output clashed with
-// a file read (refuseClashingOutputs) or could not take its file's place.
+// Ends the run's outputs: each takes the place of its file, the S-record
+// file only when complete (otherwise the regular file of its name is
+// removed). False when an output clashed with a file read
+// (refuseClashingOutputs) or could not be written in full (its file then
+// stays as it was; the message names the system's reason).
 bool commitOutputs(bool complete);
 // 1 entered, 2 ignored because the file is being read already, 0 not found.
 int push_source(const char* name);

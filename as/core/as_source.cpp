@@ -6,14 +6,12 @@
 // replay log instead of searching the file system again.
 #include "as_core.h"
 
+#include "file_output.h"
 #include "vedavov.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -242,93 +240,74 @@ void clearLineState()
     listlineWritten = 0;
 }
 
-// An output of the run is written to a temporary file beside the file it
-// replaces and renamed into place when the run ends, so that a run never
-// overwrites a file it reads (the source or an include file) and a refused
-// run leaves every file as it was.
+// The run's outputs go through OutputFile: a regular file is replaced only
+// when the run ends (so that a run never overwrites a file it reads, the
+// source or an include file, and a refused run leaves every file as it was),
+// anything else (a device, a FIFO, a terminal) is written as it is.
 struct Output {
-    explicit Output(FILE** f) : file(f) {}
+    Output(FILE** f, const char* k) : file(f), kind(k) {}
     FILE** file;
-    std::string name;       // as the run names it (messages, removal)
-    std::string replaced;   // the file the temporary replaces
-    std::string temporary;  // empty when there is none
+    const char* kind;  // in messages: "the listing file 'a.lst'"
+    OutputFile out;
 };
 
-Output objectOutput(&objectfile), listOutput(&listfile), coutOutput(&algofile);
+Output objectOutput(&objectfile, "S-record"), listOutput(&listfile, "listing"), coutOutput(&algofile, "C array");
 Output* const outputs[] = {&objectOutput, &listOutput, &coutOutput};
 
-// Opens a temporary for the output named name, with the permissions a new
-// file of that name would get; null when it cannot be made. With
-// throughLink, a name that is a symbolic link keeps the link: the file it
-// points to is replaced.
-FILE* openOutput(Output& out, const std::string& name, bool throughLink)
+bool openOutput(Output& o, const std::string& name)
 {
-    out.name = name;
-    out.replaced = name;
-    out.temporary.clear();
-    struct stat st;
-    if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return nullptr;
-    if (throughLink && ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* target = ::realpath(name.c_str(), nullptr)) {
-            out.replaced = target;
-            std::free(target);
-        }
-    }
-    std::string dir = PathFromPathName(out.replaced);
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temporary = dir + ".brasm-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return nullptr;
-        }
-        FILE* f = ::fdopen(fd, "w");
-        if (!f) {
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return nullptr;
-        }
-        out.temporary = temporary;
-        *out.file = f;
-        return f;
-    }
-    return nullptr;
+    if (!o.out.open(name))
+        return false;
+    *o.file = o.out.stream();
+    return true;
 }
 
-void closeOutput(Output& out)
+void abandonOutputs()
 {
-    if (*out.file) {
-        std::fclose(*out.file);
-        *out.file = nullptr;
+    for (Output* o : outputs) {
+        o->out.abandon();
+        *o->file = nullptr;
     }
 }
 
-void dropTemporary(Output& out)
+// False, with the message, when the output could not be written in full:
+// its file then stays as it was.
+bool commitOutput(Output& o)
 {
-    closeOutput(out);
-    if (!out.temporary.empty()) {
-        ::unlink(out.temporary.c_str());
-        out.temporary.clear();
-    }
-}
-
-// False unless the temporary took the place of its file.
-bool placeOutput(Output& out)
-{
-    closeOutput(out);
-    if (out.temporary.empty())
+    *o.file = nullptr;
+    if (!o.out.isOpen() || o.out.commit())
         return true;
-    const bool placed = ::rename(out.temporary.c_str(), out.replaced.c_str()) == 0;
-    if (!placed) {
-        std::printf("%s: Cannot create output fil '%s'\n", backend->programName, out.name.c_str());
-        ::unlink(out.temporary.c_str());
-    }
-    out.temporary.clear();
-    return placed;
+    std::printf("%s: Cannot write output file '%s': %s\n", backend->programName, o.out.name().c_str(),
+                o.out.error().c_str());
+    std::fflush(stdout);
+    return false;
+}
+
+// A run with errors leaves no S-record file, not even the one an earlier run
+// wrote under the same name; a device, a FIFO or a link is never removed.
+void discardObject()
+{
+    const bool direct = objectOutput.out.method() == OutputFile::Method::Direct;
+    objectOutput.out.abandon();
+    objectfile = nullptr;
+    struct stat st;
+    const std::string& file = objectOutput.out.target();
+    if (!direct && ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(file.c_str());
+}
+
+// Two outputs of the run that are one file would overwrite each other: the
+// run is refused before anything is opened.
+void refuseSameOutputs(const std::vector<std::pair<const Output*, std::string>>& named)
+{
+    for (size_t i = 0; i < named.size(); ++i)
+        for (size_t j = i + 1; j < named.size(); ++j) {
+            if (!sameOutputFile(named[i].second, named[j].second))
+                continue;
+            std::printf("%s: Output file '%s' is the %s file '%s', nothing written\n", backend->programName,
+                        named[i].second.c_str(), named[j].first->kind, named[j].second.c_str());
+            asExit(1);
+        }
 }
 
 } // namespace
@@ -336,20 +315,19 @@ bool placeOutput(Output& out)
 bool refuseClashingOutputs()
 {
     for (Output* out : outputs) {
-        if (out->temporary.empty())
+        if (!out->out.isOpen())
             continue;
         struct stat st;
-        if (::stat(out->name.c_str(), &st) != 0)
+        if (::stat(out->out.name().c_str(), &st) != 0)
             continue;
         for (size_t i = 0; i < file_entry.size(); ++i) {
             const FileEntry& read = file_entry[i];
             if (static_cast<uint64_t>(st.st_dev) != read.device || static_cast<uint64_t>(st.st_ino) != read.inode)
                 continue;
             std::printf("%s: Output file '%s' is the %s file '%s', nothing written\n", backend->programName,
-                        out->name.c_str(), i == 0 ? "source" : "included", read.name.c_str());
+                        out->out.name().c_str(), i == 0 ? "source" : "included", read.name.c_str());
             std::fflush(stdout);
-            for (Output* o : outputs)
-                dropTemporary(*o);
+            abandonOutputs();
             return true;
         }
     }
@@ -360,18 +338,14 @@ bool commitOutputs(bool complete)
 {
     if (refuseClashingOutputs())
         return false;
-    bool placed = true;
+    bool written = true;
     if (complete)
-        placed = placeOutput(objectOutput);
-    placed = placeOutput(listOutput) && placed;
-    placed = placeOutput(coutOutput) && placed;
-    if (!complete && !objectOutput.temporary.empty()) {
-        // An S-record file of a failed run is never left behind, not even
-        // the one an earlier run wrote under the same name.
-        dropTemporary(objectOutput);
-        std::remove(objectOutput.name.c_str());
-    }
-    return placed;
+        written = commitOutput(objectOutput);
+    written = commitOutput(listOutput) && written;
+    written = commitOutput(coutOutput) && written;
+    if (objectOutput.out.isOpen())
+        discardObject();
+    return written;
 }
 
 void init_as_include_stack()
@@ -491,29 +465,37 @@ int openfiles(const char* source)
         Object_name = FileTitle + ".s19";
         title = FileTitle;
     }
-    // The temporary would take the place of a write-protected S-record file
-    // that could not be opened for writing: such a file stays refused.
-    const bool protectedObject = ::access(Object_name.c_str(), F_OK) == 0 && ::access(Object_name.c_str(), W_OK) != 0;
-    if (protectedObject || !openOutput(objectOutput, Object_name, true))
-        vpFatal("Cannot create output fil '%s'", Object_name.c_str());
-    static char objectBuffer[1 << 16];
-    std::setvbuf(objectfile, objectBuffer, _IOFBF, sizeof objectBuffer);
-    if (O_list) {
+    if (O_list)
         List_name = title + ".lst";
-        if (!openOutput(listOutput, List_name, false))
-            O_list = 0;
+    const std::string coutName = title + "_cout.c";
+    std::vector<std::pair<const Output*, std::string>> named{{&objectOutput, Object_name}};
+    if (O_list)
+        named.emplace_back(&listOutput, List_name);
+    if (O_cout)
+        named.emplace_back(&coutOutput, coutName);
+    refuseSameOutputs(named);
+    // Renaming over a write-protected S-record file would work where writing
+    // it would not: such a file stays refused.
+    const bool protectedObject = ::access(Object_name.c_str(), F_OK) == 0 && ::access(Object_name.c_str(), W_OK) != 0;
+    if (protectedObject || !openOutput(objectOutput, Object_name))
+        vpFatal("Cannot create output fil '%s'", Object_name.c_str());
+    // An output that cannot be written fails the run before anything is
+    // written, every file as it was.
+    if (O_list && !openOutput(listOutput, List_name)) {
+        abandonOutputs();
+        vpFatal("Cannot create output fil '%s'", List_name.c_str());
+    }
+    if (O_cout && !openOutput(coutOutput, coutName)) {
+        abandonOutputs();
+        vpFatal("Cannot create output fil '%s'", coutName.c_str());
     }
     if (O_symdebug) {
         symdebfile = std::tmpfile();
         if (!symdebfile)
             O_symdebug = 0;
     }
-    if (O_cout) {
-        if (openOutput(coutOutput, title + "_cout.c", false))
-            cout_open_header();
-        else
-            O_cout = 0;
-    }
+    if (O_cout)
+        cout_open_header();
     algofilecount = 0;
     return 1;
 }

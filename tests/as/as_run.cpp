@@ -1,15 +1,17 @@
 #include "as_run.h"
 
+#include "ordinary_user.h"
 #include "vedavov.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,7 +65,7 @@ std::set<std::string> Scratch::files() const
     std::set<std::string> found;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))
         if (!e.is_directory() || e.is_symlink())
-            found.insert(std::filesystem::relative(e.path(), dir_).string());
+            found.insert(e.path().lexically_relative(dir_).string()); // a link by its own name
     return found;
 }
 
@@ -73,22 +75,17 @@ bool Scratch::exists(const std::string& file) const
     return ::stat(path(file).c_str(), &st) == 0;
 }
 
-RunResult Scratch::run(const std::string& program, const std::vector<std::string>& args,
-                       const std::vector<std::string>& environment) const
+RunResult Scratch::run(const std::string& program, const std::vector<std::string>& args, const RunAs& how) const
 {
-    return runPath(std::string(VEXA_BINARY_DIR) + "/bin/" + program, args, environment);
+    return runPath(std::string(VEXA_BINARY_DIR) + "/bin/" + program, args, how);
 }
 
-RunResult Scratch::runPath(const std::string& program, const std::vector<std::string>& args,
-                           const std::vector<std::string>& environment) const
+namespace {
+
+pid_t startPath(const std::string& dir, const std::string& program, const std::vector<std::string>& args, const RunAs& how)
 {
-    RunResult r;
-    std::string outFile = dir_ + "/.stdout", errFile = dir_ + "/.stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    // Everything the child needs is made before the fork.
+    const std::string outFile = dir + "/.stdout", errFile = dir + "/.stderr";
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args)
@@ -99,28 +96,67 @@ RunResult Scratch::runPath(const std::string& program, const std::vector<std::st
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('=') + 1);
         bool replaced = false;
-        for (const std::string& s : environment)
+        for (const std::string& s : how.environment)
             replaced = replaced || s.compare(0, name.size(), name) == 0;
         if (!replaced)
             settings.push_back(entry);
     }
-    settings.insert(settings.end(), environment.begin(), environment.end());
+    settings.insert(settings.end(), how.environment.begin(), how.environment.end());
     std::vector<char*> envp;
     for (std::string& s : settings)
         envp.push_back(s.data());
     envp.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    const OrdinaryUser user = ordinaryUser();
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(dir.c_str()) != 0)
+        ::_exit(127);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        std::signal(s, SIG_DFL);
+    if (how.fileSizeLimit >= 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(how.fileSizeLimit), static_cast<rlim_t>(how.fileSizeLimit)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    // Opened while still root: the ordinary user need not reach the build
+    // tree, only the scratch directory it now works in.
+    const int exe = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
+    if (exe < 0 || (how.ordinaryUser && !becomeOrdinaryUser(user)))
+        ::_exit(127);
+    ::fexecve(exe, argv.data(), envp.data());
+    ::_exit(127);
+}
+
+} // namespace
+
+pid_t Scratch::start(const std::string& program, const std::vector<std::string>& args, const RunAs& how) const
+{
+    return startPath(dir_, std::string(VEXA_BINARY_DIR) + "/bin/" + program, args, how);
+}
+
+RunResult Scratch::finish(pid_t pid) const
+{
+    RunResult r;
+    if (pid > 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     }
-    posix_spawn_file_actions_destroy(&actions);
+    const std::string outFile = dir_ + "/.stdout", errFile = dir_ + "/.stderr";
     r.out = readFile(outFile);
     r.err = readFile(errFile);
     std::remove(outFile.c_str());
     std::remove(errFile.c_str());
     return r;
+}
+
+RunResult Scratch::runPath(const std::string& program, const std::vector<std::string>& args, const RunAs& how) const
+{
+    return finish(startPath(dir_, program, args, how));
 }
 
 bool parseSrec(const std::string& text, std::map<uint32_t, uint8_t>& image, uint32_t* entry)

@@ -4,13 +4,26 @@
 
 #include <cstdint>
 #include <map>
+#include <sys/types.h>
 #include <set>
 #include <string>
 #include <vector>
 
 struct RunResult {
-    int status = -1;       // exit status
+    int status = -1;       // exit status; -1 when a signal ended the run
+    int signal = 0;        // the signal that ended it
     std::string out, err;  // standard output and standard error
+};
+
+// How a program is run.
+struct RunAs {
+    // As the ordinary user (ordinary_user.h): nobody when the suite is root.
+    bool ordinaryUser = false;
+    // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored so that a write past it
+    // fails with "File too large"; negative for none.
+    long fileSizeLimit = -1;
+    // "NAME=value" entries set (or replaced) in the program's environment.
+    std::vector<std::string> environment;
 };
 
 // A fresh directory below the build tree, emptied on creation.
@@ -27,13 +40,14 @@ public:
     bool exists(const std::string& file) const;
     // Every file and link below the directory, by its path relative to it.
     std::set<std::string> files() const;
-    // Runs a program of build/bin with the arguments, in this directory;
-    // "NAME=value" entries of environment are set (or replaced) for it.
-    RunResult run(const std::string& program, const std::vector<std::string>& args,
-                  const std::vector<std::string>& environment = {}) const;
+    // Runs a program of build/bin with the arguments, in this directory.
+    RunResult run(const std::string& program, const std::vector<std::string>& args, const RunAs& how = {}) const;
     // Runs any program given by path.
-    RunResult runPath(const std::string& path, const std::vector<std::string>& args,
-                      const std::vector<std::string>& environment = {}) const;
+    RunResult runPath(const std::string& path, const std::vector<std::string>& args, const RunAs& how = {}) const;
+    // Starts a program of build/bin in this directory, with the interrupting
+    // signals at their default actions; finish collects it.
+    pid_t start(const std::string& program, const std::vector<std::string>& args, const RunAs& how = {}) const;
+    RunResult finish(pid_t pid) const;
 
 private:
     std::string dir_;

@@ -2,6 +2,7 @@
 // bytes of the S-record file. Expressions, symbols, directives and
 // conditional assembly.
 #include "as_run.h"
+#include "case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -191,13 +192,7 @@ TEST_P(Assemble, SymbolsAndBytes)
     EXPECT_EQ(image.size(), expected) << "bytes outside the expected ranges";
 }
 
-INSTANTIATE_TEST_SUITE_P(Brasm09, Assemble, ::testing::ValuesIn(cases), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Brasm09, Assemble, ::testing::ValuesIn(cases), CaseName());
 
 // The entry address of the end record: END start symbol, else the first
 // ORG, else the final location counter.

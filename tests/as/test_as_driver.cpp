@@ -1,6 +1,8 @@
 // brasm09 as a program: command line, summary lines, exit status and which
 // files a run leaves behind.
 #include "as_run.h"
+#include "case_name.h"
+#include "ordinary_user.h"
 
 #include <gtest/gtest.h>
 
@@ -176,13 +178,7 @@ TEST_P(Driver, StreamsStatusAndFiles)
     EXPECT_EQ(s.files(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Brasm09, Driver, ::testing::ValuesIn(cases), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Brasm09, Driver, ::testing::ValuesIn(cases), CaseName());
 
 TEST(Brasm09Driver, HelpWithoutArguments)
 {
@@ -313,13 +309,7 @@ TEST_P(SourceSpared, RefusedBeforeAnythingIsWritten)
     EXPECT_EQ(s.files(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Assemblers, SourceSpared, ::testing::ValuesIn(sparedSources), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Assemblers, SourceSpared, ::testing::ValuesIn(sparedSources), CaseName());
 
 // The same name in another directory is another file: assembled as usual.
 TEST(Brasm09Driver, SameNameElsewhereIsNoClash)
@@ -334,16 +324,19 @@ TEST(Brasm09Driver, SameNameElsewhereIsNoClash)
 }
 
 // A write-protected S-record file is not replaced: the run stops as when the
-// file cannot be opened for writing, and the file keeps its bytes.
+// file cannot be opened for writing, and the file keeps its bytes, even
+// though the folder would let a new file take its place. Root may write any
+// file: the run is made as an ordinary user.
 TEST(Brasm09Driver, WriteProtectedObjectFileIsKept)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
     Scratch s("driver-protected");
     s.write("a.s09", clean);
     s.write("a.s19", "old");
     ASSERT_EQ(::chmod((s.dir() + "/a.s19").c_str(), 0444), 0);
-    RunResult r = s.run("brasm09", {"a.s09"});
+    ASSERT_TRUE(giveToOrdinaryUser(s.path("a.s09")));
+    ASSERT_TRUE(giveToOrdinaryUser(s.path("a.s19")));
+    ASSERT_TRUE(giveToOrdinaryUser(s.dir()));
+    RunResult r = s.run("brasm09", {"a.s09"}, RunAs{true});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("Cannot create output fil 'a.s19'"), std::string::npos) << r.out;
     EXPECT_EQ(s.read("a.s19"), "old");

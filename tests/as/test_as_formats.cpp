@@ -140,7 +140,9 @@ TEST(Brasm09Formats, SameOutputInATurkishLocale)
         s.write("demo_inc.s09", golden("demo_inc.s09"));
         const std::vector<std::string> environment =
             run.turkish ? turkish::environment() : std::vector<std::string>{"LC_ALL=C", "LANG="};
-        RunResult r = s.run(run.program, {"-L", "-g", "-w", "-S", "demo.s09"}, environment);
+        RunAs how;
+        how.environment = environment;
+        RunResult r = s.run(run.program, {"-L", "-g", "-w", "-S", "demo.s09"}, how);
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(s.read("demo.s19"), golden("demo.s19"));
         std::string out = r.out;

@@ -1,0 +1,583 @@
+#include "file_output.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <stdio_ext.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// ---- temporaries removed by a signal ------------------------------------------
+
+// Fixed slots, so that the handler reads nothing that may be freed under it.
+// A slot is 0 free, 1 being filled, 2 holding the path of a temporary.
+struct Slot {
+    std::atomic<int> state{0};
+    std::atomic<pid_t> owner{0};
+    char path[PATH_MAX];
+};
+constexpr int SlotCount = 32;
+Slot slots[SlotCount];
+
+const int removingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+extern "C" void removeTemporariesAndEnd(int signal)
+{
+    // A child forked before its exec still has these slots: they are its
+    // parent's files, not its own.
+    const pid_t self = ::getpid();
+    for (Slot& slot : slots)
+        if (slot.state.load() == 2 && slot.owner.load() == self)
+            ::unlink(slot.path);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    ::raise(signal); // delivered with the default action once this returns
+}
+
+// Only over the default action: a signal the program ignores stays ignored
+// and a handler of its own stays in charge. Looked at for every temporary,
+// so that a program that reset its signals is covered again.
+void installHandlers()
+{
+    struct sigaction action {};
+    action.sa_handler = removeTemporariesAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int s : removingSignals)
+        sigaddset(&action.sa_mask, s);
+    for (int s : removingSignals) {
+        struct sigaction old {};
+        if (::sigaction(s, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_DFL)
+            ::sigaction(s, &action, nullptr);
+    }
+}
+
+// The slot holding path, or -1 when every slot is taken (the temporary then
+// merely outlives a signal).
+int recordTemporary(const std::string& path)
+{
+    installHandlers();
+    if (path.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < SlotCount; ++i) {
+        int expected = 0;
+        if (slots[i].state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+            slots[i].owner.store(::getpid());
+            slots[i].state.store(2);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void forgetTemporary(int& slot)
+{
+    if (slot >= 0)
+        slots[slot].state.store(0);
+    slot = -1;
+}
+
+// ---- names ----------------------------------------------------------------------
+
+std::string reason(int error)
+{
+    char buffer[256];
+    return strerror_r(error, buffer, sizeof buffer);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string absolute(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd))
+        return path;
+    return std::string(cwd) + "/" + path;
+}
+
+bool inProc(const std::string& path)
+{
+    struct statfs fs;
+    return ::statfs(folderOf(path).c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+// The name a path reaches once the symbolic links of its last component
+// are followed (a dangling link gives the name it points at). Relative names
+// stay relative: the folders above the current one need not be searchable.
+// openFile is set, and the link kept, when a link names an open file
+// through /proc (/dev/stdout): there is no file name to replace.
+bool followLinks(const std::string& name, std::string& result, bool& openFile, int& error)
+{
+    std::string path = name;
+    openFile = false;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            result = path;
+            return true;
+        }
+        if (inProc(path)) {
+            openFile = true;
+            result = path;
+            return true;
+        }
+        std::vector<char> text(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+        if (n < 0) {
+            error = errno;
+            return false;
+        }
+        const std::string link(text.data(), static_cast<size_t>(n));
+        path = link[0] == '/' ? link : folderOf(path) + "/" + link;
+    }
+    error = ELOOP;
+    return false;
+}
+
+// A new file beside the target for its content, with the given mode (before
+// the umask); -1 with errno when none can be made there.
+int makeTemporary(const std::string& folder, const std::string& base, mode_t mode, std::string& made)
+{
+    static std::atomic<unsigned> counter{0};
+    // A long name must still leave room for the additions.
+    const std::string stem = folder + "/." + base.substr(0, 100) + "-" + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = stem + std::to_string(counter++) + ".tmp";
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0) {
+            made = name;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// An unnamed file to stage content in: nothing to remove afterwards.
+int makeAnonymous(const std::string& folder)
+{
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+    std::string name = folder + "/.staged-XXXXXX";
+    fd = ::mkostemp(&name[0], O_CLOEXEC);
+    if (fd >= 0)
+        ::unlink(name.c_str());
+    return fd;
+}
+
+std::string temporaryFolder()
+{
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
+
+bool writeAll(int fd, const char* data, size_t size, int& error)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- OutputFile -------------------------------------------------------------------
+
+struct OutputFile::State {
+    Method method = Method::Closed;
+    Options options;
+    std::string name, target, error;
+    std::string temporary;  // a named temporary; empty when none
+    int slot = -1;          // its signal-time record
+    int fd = -1;            // what the stream writes to
+    int targetFd = -1;      // CopyIn: the file the content goes into at commit
+    FILE* stream = nullptr;
+    int writeError = 0;     // the first failed write
+    std::vector<char> buffer;
+
+    static ssize_t streamWrite(void* cookie, const char* data, size_t size)
+    {
+        State& s = *static_cast<State*>(cookie);
+        if (s.writeError)
+            return 0;
+        // Short only on failure, which marks the stream as failed.
+        int error = 0;
+        if (!writeAll(s.fd, data, size, error)) {
+            s.writeError = error;
+            return 0;
+        }
+        return static_cast<ssize_t>(size);
+    }
+    static int streamClose(void*) { return 0; } // the descriptor is closed at commit
+
+    bool fail(int e)
+    {
+        error = reason(e);
+        close(true);
+        return false;
+    }
+
+    bool openStream()
+    {
+        cookie_io_functions_t io{};
+        io.write = streamWrite;
+        io.close = streamClose;
+        stream = ::fopencookie(this, "w", io);
+        if (!stream)
+            return false;
+        buffer.resize(1 << 16);
+        std::setvbuf(stream, buffer.data(), _IOFBF, buffer.size());
+        return true;
+    }
+
+    // Flushes and closes the stream: 0, or the error of a write.
+    int endStream()
+    {
+        int e = 0;
+        if (stream) {
+            if (std::fflush(stream) != 0)
+                e = writeError ? writeError : EIO;
+            std::fclose(stream);
+            stream = nullptr;
+        }
+        return e ? e : writeError;
+    }
+
+    // Closes every descriptor; drops the named temporary when asked.
+    void close(bool dropTemporary)
+    {
+        if (stream) {
+            std::fclose(stream);
+            stream = nullptr;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (targetFd >= 0)
+            ::close(targetFd);
+        fd = targetFd = -1;
+        if (dropTemporary && !temporary.empty())
+            ::unlink(temporary.c_str());
+        temporary.clear();
+        forgetTemporary(slot);
+        method = Method::Closed;
+        writeError = 0;
+    }
+
+    bool openDirect()
+    {
+        fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return fail(errno);
+        method = Method::Direct;
+        return true;
+    }
+
+    // The replaced file's owner and group where this process may set them,
+    // then its mode (set after, since a change of owner clears set-id bits;
+    // those are dropped when the owner could not be kept).
+    void keepOwnerAndMode(const struct stat& old)
+    {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        mode_t mode = old.st_mode & 07777;
+        struct stat now;
+        if (::fstat(fd, &now) != 0 || now.st_uid != old.st_uid || now.st_gid != old.st_gid)
+            mode &= 0777;
+        ::fchmod(fd, mode);
+    }
+
+    bool openReplace(bool existed, const struct stat& old)
+    {
+        fd = makeTemporary(folderOf(target), baseOf(target), existed ? 0600 : 0666, temporary);
+        if (fd < 0) {
+            if (existed)
+                return openCopyIn(false);
+            return fail(errno);
+        }
+        slot = recordTemporary(absolute(temporary));
+        if (existed)
+            keepOwnerAndMode(old);
+        method = Method::Replace;
+        return true;
+    }
+
+    // The file must be writable now; its content changes only at commit.
+    bool openCopyIn(bool openFile)
+    {
+        targetFd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (targetFd < 0)
+            return fail(errno);
+        if (!openFile) {
+            const std::string folder = folderOf(target);
+            fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                fd = makeTemporary(folder, baseOf(target), 0600, temporary);
+                if (fd >= 0)
+                    slot = recordTemporary(absolute(temporary));
+            }
+        }
+        if (fd < 0)
+            fd = makeAnonymous(temporaryFolder());
+        if (fd < 0) {
+            // Nowhere to stage: the file itself is written over as the run
+            // goes, and cut to the new length at commit, so that an output
+            // abandoned before its first write leaves the file as it was.
+            fd = targetFd;
+            targetFd = -1;
+            method = Method::InPlace;
+            return true;
+        }
+        method = Method::CopyIn;
+        return true;
+    }
+
+    int syncIfAsked(int descriptor) const
+    {
+        return options.sync && ::fsync(descriptor) != 0 ? errno : 0;
+    }
+
+    // Copies the staged content into the file.
+    int copyIn()
+    {
+        if (::ftruncate(targetFd, 0) != 0 || ::lseek(targetFd, 0, SEEK_SET) < 0)
+            return errno;
+        std::vector<char> chunk(1 << 16);
+        off_t at = 0;
+        for (;;) {
+            const ssize_t n = ::pread(fd, chunk.data(), chunk.size(), at);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            if (n == 0)
+                break;
+            int e = 0;
+            if (!writeAll(targetFd, chunk.data(), static_cast<size_t>(n), e))
+                return e;
+            at += n;
+        }
+        if (int e = syncIfAsked(targetFd))
+            return e;
+        const int closed = ::close(targetFd);
+        targetFd = -1;
+        return closed != 0 ? errno : 0;
+    }
+
+    bool commit()
+    {
+        int e = endStream();
+        switch (method) {
+        case Method::Closed:
+            return true;
+        case Method::Direct:
+            break;
+        case Method::InPlace:
+            if (!e) {
+                const off_t end = ::lseek(fd, 0, SEEK_CUR);
+                if (end < 0 || ::ftruncate(fd, end) != 0)
+                    e = errno;
+            }
+            if (!e)
+                e = syncIfAsked(fd);
+            break;
+        case Method::Replace:
+            if (!e)
+                e = syncIfAsked(fd);
+            break;
+        case Method::CopyIn:
+            if (!e)
+                e = copyIn();
+            break;
+        }
+        if (!e) {
+            const int closed = ::close(fd);
+            fd = -1;
+            if (closed != 0)
+                e = errno;
+        }
+        if (!e && method == Method::Replace && ::rename(temporary.c_str(), target.c_str()) != 0)
+            e = errno;
+        if (e)
+            return fail(e);
+        // Placed (or copied): the temporary is gone or no longer needed.
+        close(method == Method::CopyIn);
+        error.clear();
+        return true;
+    }
+};
+
+OutputFile::OutputFile() : state(std::make_unique<State>()) {}
+
+OutputFile::~OutputFile()
+{
+    if (state)
+        abandon();
+}
+
+OutputFile::OutputFile(OutputFile&&) noexcept = default;
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept
+{
+    if (this != &other) {
+        if (state)
+            abandon();
+        state = std::move(other.state);
+    }
+    return *this;
+}
+
+bool OutputFile::open(const std::string& name, const Options& options)
+{
+    if (!state)
+        state = std::make_unique<State>();
+    abandon();
+    State& s = *state;
+    s.name = name;
+    s.target = name;
+    s.options = options;
+    s.error.clear();
+    if (name.empty())
+        return s.fail(ENOENT);
+    struct stat st;
+    bool existed = ::stat(name.c_str(), &st) == 0;
+    if (!existed && errno != ENOENT)
+        return s.fail(errno);
+    if (existed && S_ISDIR(st.st_mode))
+        return s.fail(EISDIR);
+    if (existed && !S_ISREG(st.st_mode)) {
+        if (!s.openDirect())
+            return false;
+    } else {
+        bool openFile = false;
+        int e = 0;
+        if (!followLinks(name, s.target, openFile, e))
+            return s.fail(e);
+        const bool ok = (existed && (openFile || st.st_nlink > 1)) ? s.openCopyIn(openFile) : s.openReplace(existed, st);
+        if (!ok)
+            return false;
+    }
+    if (!s.openStream()) {
+        const int e = errno ? errno : ENOMEM;
+        return s.fail(e);
+    }
+    return true;
+}
+
+FILE* OutputFile::stream() const { return state ? state->stream : nullptr; }
+
+bool OutputFile::write(const void* data, size_t size)
+{
+    if (!state || !state->stream)
+        return false;
+    return std::fwrite(data, 1, size, state->stream) == size && !state->writeError;
+}
+
+bool OutputFile::commit() { return state ? state->commit() : true; }
+
+void OutputFile::abandon()
+{
+    if (!state || state->method == Method::Closed)
+        return;
+    // What is still buffered is not wanted: it must not reach a file
+    // written in place, nor a device.
+    if (state->stream)
+        ::__fpurge(state->stream);
+    state->close(true);
+}
+
+bool OutputFile::isOpen() const { return state && state->method != Method::Closed; }
+
+OutputFile::Method OutputFile::method() const { return state ? state->method : Method::Closed; }
+
+const std::string& OutputFile::name() const
+{
+    static const std::string none;
+    return state ? state->name : none;
+}
+
+const std::string& OutputFile::target() const
+{
+    static const std::string none;
+    return state ? state->target : none;
+}
+
+const std::string& OutputFile::error() const
+{
+    static const std::string none;
+    return state ? state->error : none;
+}
+
+bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& error, const OutputFile::Options& options)
+{
+    OutputFile out;
+    if (out.open(path, options)) {
+        out.write(bytes);
+        if (out.commit()) {
+            error.clear();
+            return true;
+        }
+    }
+    error = out.error();
+    return false;
+}
+
+bool sameOutputFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    struct stat sa, sb;
+    const bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
+    if (hasA || hasB)
+        return hasA && hasB && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    // Neither exists: the files that writing them would create.
+    auto created = [](const std::string& name) {
+        std::string target;
+        bool openFile = false;
+        int e = 0;
+        if (!followLinks(name, target, openFile, e))
+            target = name;
+        char* folder = ::realpath(folderOf(target).c_str(), nullptr);
+        if (!folder)
+            return absolute(target);
+        std::string result = std::string(folder) + "/" + baseOf(target);
+        std::free(folder);
+        return result;
+    };
+    return created(a) == created(b);
+}

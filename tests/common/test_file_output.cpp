@@ -1,0 +1,570 @@
+// OutputFile against the file system: what each kind of existing output
+// becomes, what a failure leaves, and what a signal leaves. Every case runs
+// in a child process inside its own scratch folder, as the ordinary user
+// where it needs one.
+#include "file_output.h"
+#include "case_name.h"
+#include "ordinary_user.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <poll.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder below the temporary folder, removed with everything in it.
+class Folder {
+public:
+    Folder()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/file-output-XXXXXX";
+        if (::mkdtemp(&pattern[0]))
+            dir_ = pattern;
+        ::chmod(dir_.c_str(), 0755);
+    }
+    ~Folder()
+    {
+        if (dir_.empty())
+            return;
+        std::error_code ec;
+        ::chmod(dir_.c_str(), 0755);
+        for (const auto& e : fs::recursive_directory_iterator(dir_, ec))
+            if (e.is_directory() && !e.is_symlink())
+                ::chmod(e.path().c_str(), 0755);
+        fs::remove_all(dir_, ec);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    const std::string& dir() const { return dir_; }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void write(const std::string& name, const std::string& text, mode_t mode = 0644) const
+    {
+        const std::string p = path(name);
+        FILE* f = std::fopen(p.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << p;
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        ASSERT_EQ(::chmod(p.c_str(), mode), 0);
+    }
+    std::string read(const std::string& name) const
+    {
+        std::string text;
+        FILE* f = std::fopen(path(name).c_str(), "rb");
+        if (!f)
+            return "(none)";
+        char b[4096];
+        size_t n;
+        while ((n = std::fread(b, 1, sizeof b, f)) > 0)
+            text.append(b, n);
+        std::fclose(f);
+        return text;
+    }
+    struct stat status(const std::string& name) const
+    {
+        struct stat st {};
+        ::lstat(path(name).c_str(), &st);
+        return st;
+    }
+    std::string linkText(const std::string& name) const
+    {
+        char b[4096];
+        const ssize_t n = ::readlink(path(name).c_str(), b, sizeof b);
+        return n < 0 ? "(no link)" : std::string(b, static_cast<size_t>(n));
+    }
+    // Every name below the folder that a temporary could have: hidden ones.
+    std::vector<std::string> hidden() const
+    {
+        std::vector<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(dir_))
+            if (e.path().filename().string()[0] == '.')
+                found.push_back(e.path().string());
+        return found;
+    }
+
+private:
+    std::string dir_;
+};
+
+struct Outcome {
+    int signal = 0;  // that ended the child
+    std::string text;
+};
+
+// Runs body in a child inside the folder (as the ordinary user when asked);
+// what it returns comes back as the outcome's text.
+Outcome inChild(const Folder& folder, bool asUser, const std::function<std::string()>& body)
+{
+    const OrdinaryUser user = ordinaryUser();
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {0, "no pipe"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+            std::signal(s, SIG_DFL);
+        if (::chdir(folder.dir().c_str()) != 0 || (asUser && !becomeOrdinaryUser(user)))
+            ::_exit(126);
+        const std::string text = body();
+        const ssize_t written = ::write(pipeFds[1], text.data(), text.size());
+        ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 125);
+    }
+    ::close(pipeFds[1]);
+    Outcome outcome;
+    char b[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], b, sizeof b)) > 0)
+        outcome.text.append(b, static_cast<size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status))
+        outcome.signal = WTERMSIG(status);
+    else if (WEXITSTATUS(status) != 0)
+        outcome.text = "child failed with status " + std::to_string(WEXITSTATUS(status));
+    return outcome;
+}
+
+const char* methodName(OutputFile::Method m)
+{
+    switch (m) {
+    case OutputFile::Method::Closed: return "closed";
+    case OutputFile::Method::Direct: return "direct";
+    case OutputFile::Method::Replace: return "replace";
+    case OutputFile::Method::CopyIn: return "copy in";
+    case OutputFile::Method::InPlace: return "in place";
+    }
+    return "?";
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+bool root() { return ::geteuid() == 0; }
+
+// Reads a FIFO to its end on a thread of its own; gives up after a while
+// so that a FIFO nobody writes cannot hang the test.
+class FifoReader {
+public:
+    explicit FifoReader(const std::string& path)
+        : thread_([this, path] {
+              const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+              if (fd < 0)
+                  return;
+              bool writerSeen = false;
+              for (int idle = 0; idle < 100;) {
+                  pollfd p{fd, POLLIN, 0};
+                  if (::poll(&p, 1, 100) <= 0) {
+                      ++idle;
+                      continue;
+                  }
+                  char b[4096];
+                  const ssize_t n = ::read(fd, b, sizeof b);
+                  if (n > 0) {
+                      text_.append(b, static_cast<size_t>(n));
+                      writerSeen = true;
+                  } else if (n == 0 && (writerSeen || (p.revents & POLLHUP))) {
+                      break;
+                  } else {
+                      ++idle;
+                      ::usleep(10000);
+                  }
+              }
+              ::close(fd);
+          })
+    {
+    }
+    // The bytes read, once the writer closed.
+    std::string text()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        return text_;
+    }
+    ~FifoReader()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::string text_;
+    std::thread thread_;
+};
+
+struct WriteCase {
+    const char* name;
+    enum Needs { Anyone, Root, OrdinaryUser } needs;
+    std::function<void(Folder&)> setup;
+    std::string output;            // the name opened, in the folder
+    std::string content;           // written between open and commit
+    // Expected: the method chosen ("closed" when open fails), the commit,
+    // and the reason of the failure ("" on success).
+    const char* method;
+    bool committed;
+    std::string error;
+    std::function<void(Folder&)> check;
+    std::function<void()> prepare = [] {};  // in the child, before open
+    bool abandon = false;                   // instead of commit
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string fresh = "new text\n";
+std::unique_ptr<FifoReader> fifoReader;  // of the FIFO case, while it runs
+
+const std::vector<WriteCase> writeCases = {
+    {"a new file gets the mode a new file gets", WriteCase::Anyone, [](Folder&) {}, "f", fresh, "replace", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), fresh);
+         EXPECT_EQ(d.status("f").st_mode & 07777, 0666 & ~currentUmask());
+     }},
+    {"a replaced file keeps mode 0600", WriteCase::Anyone, [](Folder& d) { d.write("f", "old", 0600); }, "f", fresh,
+     "replace", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), fresh);
+         EXPECT_EQ(d.status("f").st_mode & 07777, 0600u);
+     }},
+    {"a replaced file keeps its owner and group", WriteCase::Root,
+     [](Folder& d) {
+         d.write("f", "old", 0640);
+         ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
+     },
+     "f", fresh, "replace", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), fresh);
+         EXPECT_EQ(d.status("f").st_uid, ordinaryUser().uid);
+         EXPECT_EQ(d.status("f").st_gid, ordinaryUser().gid);
+         EXPECT_EQ(d.status("f").st_mode & 07777, 0640u);
+     }},
+    {"a null device node is written as it is", WriteCase::Root,
+     [](Folder& d) { ASSERT_EQ(::mknod(d.path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); }, "null", fresh,
+     "direct", true, "",
+     [](Folder& d) {
+         EXPECT_TRUE(S_ISCHR(d.status("null").st_mode));
+         EXPECT_EQ(d.status("null").st_rdev, makedev(1, 3));
+     }},
+    {"a full device fails with its reason and stays", WriteCase::Root,
+     [](Folder& d) { ASSERT_EQ(::mknod(d.path("full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0); }, "full", fresh,
+     "direct", false, "No space left on device",
+     [](Folder& d) { EXPECT_TRUE(S_ISCHR(d.status("full").st_mode)); }},
+    {"a FIFO is written for its reader", WriteCase::Anyone,
+     [](Folder& d) {
+         ASSERT_EQ(::mkfifo(d.path("fifo").c_str(), 0644), 0);
+         fifoReader = std::make_unique<FifoReader>(d.path("fifo"));
+     },
+     "fifo", fresh, "direct", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(fifoReader->text(), fresh);
+         fifoReader.reset();
+         EXPECT_TRUE(S_ISFIFO(d.status("fifo").st_mode));
+     }},
+    {"a relative symbolic link is written through", WriteCase::Anyone,
+     [](Folder& d) {
+         fs::create_directories(d.path("sub"));
+         d.write("sub/real", "old");
+         ASSERT_EQ(::symlink("sub/real", d.path("f").c_str()), 0);
+     },
+     "f", fresh, "replace", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.linkText("f"), "sub/real");
+         EXPECT_EQ(d.read("sub/real"), fresh);
+     }},
+    {"an absolute link to a link is written through both", WriteCase::Anyone,
+     [](Folder& d) {
+         d.write("real", "old", 0600);
+         ASSERT_EQ(::symlink("real", d.path("middle").c_str()), 0);
+         ASSERT_EQ(::symlink(d.path("middle").c_str(), d.path("f").c_str()), 0);
+     },
+     "f", fresh, "replace", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.linkText("f"), d.path("middle"));
+         EXPECT_EQ(d.linkText("middle"), "real");
+         EXPECT_EQ(d.read("real"), fresh);
+         EXPECT_EQ(d.status("real").st_mode & 07777, 0600u);
+     }},
+    {"a dangling link creates the file it names", WriteCase::Anyone,
+     [](Folder& d) {
+         fs::create_directories(d.path("sub"));
+         ASSERT_EQ(::symlink("sub/made", d.path("f").c_str()), 0);
+     },
+     "f", fresh, "replace", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.linkText("f"), "sub/made");
+         EXPECT_EQ(d.read("sub/made"), fresh);
+     }},
+    {"a file with two hard links is copied into, both names see it", WriteCase::Anyone,
+     [](Folder& d) {
+         d.write("f", "old old old old", 0640);
+         ASSERT_EQ(::link(d.path("f").c_str(), d.path("g").c_str()), 0);
+     },
+     "f", fresh, "copy in", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), fresh);
+         EXPECT_EQ(d.read("g"), fresh);
+         EXPECT_EQ(d.status("f").st_ino, d.status("g").st_ino);
+         EXPECT_EQ(d.status("f").st_nlink, 2u);
+         EXPECT_EQ(d.status("f").st_mode & 07777, 0640u);
+     }},
+    {"a writable file in a read-only folder is copied into", WriteCase::OrdinaryUser,
+     [](Folder& d) {
+         d.write("f", "old", 0644);
+         ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
+         fs::create_directories(d.path("staging"));
+         ASSERT_TRUE(giveToOrdinaryUser(d.path("staging")));
+         ASSERT_EQ(::chmod(d.dir().c_str(), 0555), 0);
+     },
+     "f", fresh, "copy in", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), fresh);
+         EXPECT_TRUE(fs::is_empty(d.path("staging")));
+     },
+     [] { ::setenv("TMPDIR", "staging", 1); }},
+    {"a new file in a read-only folder cannot be written", WriteCase::OrdinaryUser,
+     [](Folder& d) { ASSERT_EQ(::chmod(d.dir().c_str(), 0555), 0); }, "f", fresh, "closed", false,
+     "Permission denied", [](Folder& d) { EXPECT_EQ(d.read("f"), "(none)"); }},
+    {"a write-protected file in a read-only folder cannot be written", WriteCase::OrdinaryUser,
+     [](Folder& d) {
+         d.write("f", "old", 0444);
+         ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
+         ASSERT_EQ(::chmod(d.dir().c_str(), 0555), 0);
+     },
+     "f", fresh, "closed", false, "Permission denied", [](Folder& d) { EXPECT_EQ(d.read("f"), "old"); }},
+    {"a write-protected file in its owner's folder is replaced, still write-protected", WriteCase::OrdinaryUser,
+     [](Folder& d) {
+         d.write("f", "old", 0444);
+         ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
+         ASSERT_TRUE(giveToOrdinaryUser(d.dir()));
+     },
+     "f", fresh, "replace", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), fresh);
+         EXPECT_EQ(d.status("f").st_mode & 07777, 0444u);
+     }},
+    {"a folder is no output", WriteCase::Anyone, [](Folder& d) { fs::create_directories(d.path("sub")); }, "sub", fresh,
+     "closed", false, "Is a directory", [](Folder&) {}},
+    {"an empty name is no output", WriteCase::Anyone, [](Folder&) {}, "", fresh, "closed", false,
+     "No such file or directory", [](Folder&) {}},
+    {"a missing folder is no output", WriteCase::Anyone, [](Folder&) {}, "nowhere/f", fresh, "closed", false,
+     "No such file or directory", [](Folder&) {}},
+    {"a file size limit fails the write and keeps the earlier file", WriteCase::Anyone,
+     [](Folder& d) { d.write("f", "old", 0600); }, "f", std::string(20000, 'x'), "replace", false, "File too large",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), "old");
+         EXPECT_EQ(d.status("f").st_mode & 07777, 0600u);
+     },
+     [] {
+         std::signal(SIGXFSZ, SIG_IGN);
+         const rlimit limit{4096, 4096};
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+     }},
+    {"with no temporary anywhere the file is written in place", WriteCase::OrdinaryUser,
+     [](Folder& d) {
+         d.write("f", "old old old old", 0640);
+         ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
+         ASSERT_EQ(::chmod(d.dir().c_str(), 0555), 0);
+     },
+     "f", fresh, "in place", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), fresh);
+         EXPECT_EQ(d.status("f").st_mode & 07777, 0640u);
+     },
+     [] { ::setenv("TMPDIR", ".", 1); }},
+    {"with no temporary anywhere an abandoned output leaves the file as it was", WriteCase::OrdinaryUser,
+     [](Folder& d) {
+         d.write("f", "old old old old", 0640);
+         ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
+         ASSERT_EQ(::chmod(d.dir().c_str(), 0555), 0);
+     },
+     "f", fresh, "in place", false, "", [](Folder& d) { EXPECT_EQ(d.read("f"), "old old old old"); },
+     [] { ::setenv("TMPDIR", ".", 1); }, true},
+    {"the name of an open file under /proc is written in place", WriteCase::Anyone,
+     [](Folder& d) { d.write("f", "old old old old"); }, "/proc/self/fd/{f}", fresh, "copy in", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), fresh);
+         EXPECT_TRUE(S_ISREG(d.status("f").st_mode));
+     }},
+};
+
+class Writes : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(Writes, FileStateAfterCommit)
+{
+    const WriteCase& c = GetParam();
+    if (c.needs == WriteCase::Root && !root())
+        GTEST_SKIP() << "only root makes device nodes and gives files away";
+    Folder d;
+    ASSERT_FALSE(d.dir().empty());
+    c.setup(d);
+    const std::string ino = std::to_string(d.status("f").st_ino);
+    const Outcome o = inChild(d, c.needs == WriteCase::OrdinaryUser, [&c] {
+        c.prepare();
+        std::string name = c.output;
+        const size_t at = name.find("{f}");
+        if (at != std::string::npos)
+            name.replace(at, 3, std::to_string(::open("f", O_WRONLY)));
+        OutputFile out;
+        const bool opened = out.open(name);
+        std::string method = methodName(out.method());
+        bool committed = false;
+        if (opened) {
+            out.write(c.content);
+            if (c.abandon)
+                out.abandon();
+            else
+                committed = out.commit();
+        }
+        return method + "|" + (committed ? "committed" : "not committed") + "|" + out.error();
+    });
+    EXPECT_EQ(o.signal, 0);
+    EXPECT_EQ(o.text, std::string(c.method) + "|" + (c.committed ? "committed" : "not committed") + "|" + c.error);
+    c.check(d);
+    EXPECT_EQ(d.hidden(), std::vector<std::string>()) << "temporaries left";
+    if (std::string(c.method) == "copy in" || std::string(c.method) == "in place") {
+        EXPECT_EQ(std::to_string(d.status("f").st_ino), ino) << "written into the same file";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OutputFile, Writes, ::testing::ValuesIn(writeCases), CaseName());
+
+// Nothing is written before commit: an abandoned output, or one that is
+// dropped unfinished, leaves the earlier file and no temporary.
+TEST(OutputFile, AbandonKeepsTheEarlierFile)
+{
+    Folder d;
+    d.write("f", "old", 0600);
+    const Outcome o = inChild(d, false, [] {
+        OutputFile a;
+        if (!a.open("f") || !a.write(fresh))
+            return std::string("not opened");
+        a.abandon();
+        {
+            OutputFile b;
+            b.open("f");
+            b.write(fresh);
+        }
+        OutputFile c;
+        return std::string(c.commit() && !c.isOpen() ? "ok" : "closed output failed");
+    });
+    EXPECT_EQ(o.text, "ok");
+    EXPECT_EQ(d.read("f"), "old");
+    EXPECT_EQ(d.hidden(), std::vector<std::string>());
+}
+
+// A signal that ends the process while outputs are open removes their
+// temporaries; the earlier files stay as they were.
+TEST(OutputFile, SignalRemovesTheTemporaries)
+{
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        Folder d;
+        d.write("f", "old");
+        const Outcome o = inChild(d, false, [sig] {
+            OutputFile first, second;
+            first.open("f");
+            first.write(fresh);
+            second.open("g");
+            second.write(fresh);
+            std::fflush(first.stream());
+            ::raise(sig);
+            return std::string("still running");
+        });
+        EXPECT_EQ(o.signal, sig) << strsignal(sig);
+        EXPECT_EQ(d.read("f"), "old") << strsignal(sig);
+        EXPECT_EQ(d.read("g"), "(none)") << strsignal(sig);
+        EXPECT_EQ(d.hidden(), std::vector<std::string>()) << strsignal(sig);
+    }
+}
+
+// A program that ignores a signal keeps ignoring it.
+TEST(OutputFile, IgnoredSignalStaysIgnored)
+{
+    Folder d;
+    const Outcome o = inChild(d, false, [] {
+        std::signal(SIGHUP, SIG_IGN);
+        OutputFile out;
+        out.open("f");
+        out.write(fresh);
+        ::raise(SIGHUP);
+        return std::string(out.commit() ? "committed" : "not committed");
+    });
+    EXPECT_EQ(o.signal, 0);
+    EXPECT_EQ(o.text, "committed");
+    EXPECT_EQ(d.read("f"), fresh);
+}
+
+TEST(OutputFile, WriteWholeFile)
+{
+    Folder d;
+    d.write("f", "old", 0600);
+    fs::create_directories(d.path("sub"));
+    std::string error = "stale";
+    EXPECT_TRUE(writeWholeFile(d.path("f"), fresh, error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(d.read("f"), fresh);
+    EXPECT_EQ(d.status("f").st_mode & 07777, 0600u);
+    EXPECT_FALSE(writeWholeFile(d.path("sub"), fresh, error));
+    EXPECT_EQ(error, "Is a directory");
+    EXPECT_EQ(d.hidden(), std::vector<std::string>());
+}
+
+struct SameCase {
+    const char* a;
+    const char* b;  // names in the folder ({d} is its path)
+    bool same;
+};
+
+TEST(OutputFile, SameOutputFile)
+{
+    Folder d;
+    fs::create_directories(d.path("sub"));
+    d.write("one", "x");
+    d.write("two", "x");
+    ASSERT_EQ(::link(d.path("one").c_str(), d.path("hard").c_str()), 0);
+    ASSERT_EQ(::symlink("one", d.path("soft").c_str()), 0);
+    ASSERT_EQ(::symlink("sub/later", d.path("dangling").c_str()), 0);
+    const SameCase cases[] = {
+        {"{d}/new", "{d}/new", true},          // one name, no file yet
+        {"{d}/new", "{d}/./new", true},        // two spellings of a file not made yet
+        {"{d}/sub/../new", "{d}/new", true},
+        {"{d}/new", "{d}/New", false},
+        {"{d}/new", "{d}/other", false},
+        {"{d}/one", "{d}/two", false},         // equal content is not the same file
+        {"{d}/one", "{d}/hard", true},
+        {"{d}/soft", "{d}/one", true},
+        {"{d}/dangling", "{d}/sub/later", true},  // the file the link would create
+        {"{d}/one", "{d}/new", false},
+    };
+    auto expand = [&d](std::string s) {
+        s.replace(s.find("{d}"), 3, d.dir());
+        return s;
+    };
+    for (const SameCase& c : cases) {
+        EXPECT_EQ(sameOutputFile(expand(c.a), expand(c.b)), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(sameOutputFile(expand(c.b), expand(c.a)), c.same) << c.b << " " << c.a;
+    }
+}
+
+} // namespace
