@@ -7,6 +7,7 @@
 #include "settings_folder.h"
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
+#include "port_number.h"
 #include "vp_boardnames.h"
 #include "vplatform.h"
 
@@ -170,10 +171,10 @@ void ConfigToCore()
         if (frame)
             frame->DoUpdateNavigator();
     }
-    // A stored port that names none (0, 65536) reads as the default.
-    long port;
+    // A stored port that names none (0, 70000, -1, 12ab) reads as the default.
+    wxString port;
     if (config->Read("/Configuration/gdbPort", &port) && frame) {
-        const auto stored = static_cast<uint16_t>(port);
+        const uint16_t stored = portFromText(port.utf8_string());
         frame->m_gdbPort = stored ? stored : defaultPort;
     }
     for (int slot = 0; slot < vpRegistrySlots; ++slot)

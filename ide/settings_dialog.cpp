@@ -5,6 +5,7 @@
 #include "ide_dialogs.h"
 #include "options.h"
 #include "orvel8_frame.h"
+#include "port_number.h"
 #include "settings_port_field.h"
 #include "vp_boardnames.h"
 #include "vplatform.h"
@@ -20,7 +21,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <cstdlib>
 #include <cstring>
 
 // clang-format off
@@ -203,8 +203,7 @@ bool OptionsDialog::CollectOptions(tag_vPlatform* board)
 
 void OptionsDialog::takePort()
 {
-    const std::string line = portNumberText->GetLineText(0).utf8_string();
-    const auto port = static_cast<uint16_t>(std::strtoul(line.c_str(), nullptr, 10));
+    const uint16_t port = portFromText(portNumberText->GetLineText(0).utf8_string());
     Orvel8Frame* frame = GetFrame();
     if (!frame)
         return;

@@ -3,6 +3,7 @@
 #include "board_pictures.h"
 #include "gdb_command.h"
 #include "gdb_log.h"
+#include "port_number.h"
 #include "server_window.h"
 #include "server_window_model.h"
 #include "settings_port_field.h"
@@ -100,7 +101,7 @@ void OptionsDialog::OnCloseup(wxCommandEvent&)
 void OptionsDialog::OnOK(wxCommandEvent& event)
 {
     int row = targetCombo->GetSelection();
-    uint16_t port = settingsPortFromText(portNumberText->GetLineText(0).utf8_string().c_str());
+    const uint16_t port = portFromText(portNumberText->GetLineText(0).utf8_string());
     vpSelectPlatform(slotOfRow(row));
     if (port)
         GetServerWindow()->gdbPort = port;

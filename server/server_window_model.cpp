@@ -2,8 +2,6 @@
 
 #include "vplatform.h"
 
-#include <cstdlib>
-
 ServerStatusText serverStatusText(int server_state)
 {
     switch (server_state) {
@@ -35,10 +33,4 @@ void setExceptionHandling(int mode)
 {
     if (vPlatform* board = vpGetCurrentPlatformHandle())
         board->catch_mode = static_cast<uint8_t>(mode);
-}
-
-uint16_t settingsPortFromText(const char* text)
-{
-    unsigned long number = std::strtoul(text ? text : "", nullptr, 10);
-    return static_cast<uint16_t>(number & 0xFFFF);
 }

@@ -20,12 +20,6 @@ ServerStatusText serverStatusText(int server_state);
 // anything else empty.
 const char* targetStatusText(int target_status);
 
-// The port typed into the settings dialog: the text read as an unsigned
-// decimal number the way strtoul does (blanks skipped, digits up to the first
-// other character, none give 0, a minus sign negates), its low 16 bits. 0
-// means the text names no port.
-uint16_t settingsPortFromText(const char* text);
-
 // The exception catch mode of the selected board (sign-extended from its
 // byte); 0 with no board selected.
 int getExceptionHandling();

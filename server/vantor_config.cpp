@@ -1,5 +1,6 @@
 #include "vantor_config.h"
 
+#include "port_number.h"
 #include "server_window_model.h"
 #include "settings_folder.h"
 #include "vp_boardnames.h"
@@ -73,9 +74,13 @@ void ConfigToCore()
         board = vpGetCurrentPlatformHandle();
     if (!board)
         return;
+    // A stored port that names none (0, 70000, -1, 12ab) reads as the default.
+    wxString port;
+    if (config->Read("/Configuration/gdbPort", &port) && fields.gdbPort) {
+        const uint16_t stored = portFromText(port.utf8_string());
+        *fields.gdbPort = stored ? stored : defaultPort;
+    }
     long value;
-    if (config->Read("/Configuration/gdbPort", &value) && fields.gdbPort)
-        *fields.gdbPort = static_cast<uint16_t>(value);
     if (config->Read("/Configuration/pfBreakOnIRQ", &value))
         setExceptionHandling(static_cast<int>(value));
     if (config->Read("/Configuration/logginglevel", &value) && fields.loggingLevel)

@@ -677,12 +677,14 @@ template <bool X, class Value> M6809_INLINE void store16(Frame& f, uint8_t opcod
         setccr(f.c, value(), maskNZV, true);
 }
 
-template <bool X> M6809_INLINE void compare16(Frame& f, uint8_t opcode, const char* name, uint16_t value)
+// As with the stores, the register is read only after the operand is decoded:
+// CMPX ,X+ compares the stepped X with the word at the old X.
+template <bool X, class Value> M6809_INLINE void compare16(Frame& f, uint8_t opcode, const char* name, Value value)
 {
     text<X>(name);
     const uint16_t m = prmode<X>(f, opcode, true, 0, true);
     if constexpr (X)
-        sub16(f.c, value, m);
+        sub16(f.c, value(), m);
 }
 
 template <bool X> M6809_INLINE void ldd(Frame& f, uint8_t opcode)
@@ -730,10 +732,10 @@ template <bool X> M6809_NOINLINE void page2(Frame& f)
         swi<X>(f, "SWI2", 2, 0xFFF4, false);
         break;
     case 0x83: case 0x93: case 0xA3: case 0xB3:
-        compare16<X>(f, opcode, "CMPD  ", regD(c));
+        compare16<X>(f, opcode, "CMPD  ", [&c] { return regD(c); });
         break;
     case 0x8C: case 0x9C: case 0xAC: case 0xBC:
-        compare16<X>(f, opcode, "CMPY  ", c.y);
+        compare16<X>(f, opcode, "CMPY  ", [&c] { return c.y; });
         break;
     case 0x8E: case 0x9E: case 0xAE: case 0xBE:
         load16<X>(f, opcode, "LDY   ", c.y);
@@ -762,10 +764,10 @@ template <bool X> M6809_NOINLINE void page3(Frame& f)
         swi<X>(f, "SWI3", 2, 0xFFF2, false);
         break;
     case 0x83: case 0x93: case 0xA3: case 0xB3:
-        compare16<X>(f, opcode, "CMPU  ", c.u);
+        compare16<X>(f, opcode, "CMPU  ", [&c] { return c.u; });
         break;
     case 0x8C: case 0x9C: case 0xAC: case 0xBC:
-        compare16<X>(f, opcode, "CMPS  ", c.s);
+        compare16<X>(f, opcode, "CMPS  ", [&c] { return c.s; });
         break;
     default:
         break;
@@ -850,7 +852,7 @@ template <bool X> M6809_INLINE void abx(Cpu6809& c)
 #define M6809_MUL(op) mul<X>(c)
 #define M6809_SWI(op) swi<X>(f, "SWI", 1, 0xFFFA, true)
 #define M6809_ADDSUBD(op) addsubD<X>(f, op)
-#define M6809_CMPX(op) compare16<X>(f, op, "CMPX  ", c.x)
+#define M6809_CMPX(op) compare16<X>(f, op, "CMPX  ", [&c] { return c.x; })
 #define M6809_LDX(op) load16<X>(f, op, "LDX   ", c.x)
 #define M6809_STX(op) store16<X>(f, op, "STX   ", [&c] { return c.x; })
 #define M6809_JSR(op) jsr<X>(f, op)

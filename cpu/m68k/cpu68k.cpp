@@ -99,8 +99,15 @@ bool get_ea(Step& m, int mode, int reg, int size)
     Cpu68k* s = m.s;
     uint32_t address;
     switch (mode) {
-    case 0: s->operand = s->d[reg]; break;
-    case 1: s->operand = s->a[reg]; break;
+    case 0:
+    case 1:
+        // A register has no address: asked for one, the reader fails as for
+        // the modes an instruction cannot use, rather than leave the address
+        // of an earlier operand in `ea`.
+        if (s->ea_resolved)
+            return false;
+        s->operand = mode == 0 ? s->d[reg] : s->a[reg];
+        break;
     case 3:
     case 4: {
         if (s->ea_resolved) {

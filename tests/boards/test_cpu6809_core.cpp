@@ -393,6 +393,30 @@ TEST_F(Core, InstructionResults)
         {"STY [,Y++]", 0x1000, {0x10, 0xAF, 0xB1}, "Y=2000 M2000=30 M2001=00", "Y=2002 M3000=20 M3001=02"},
         {"STS [,--S]", 0x1000, {0x10, 0xEF, 0xF3}, "S=2002 M2000=30 M2001=00", "S=2000 M3000=20 M3001=00"},
         {"STX ,Y+ other register", 0x1000, {0xAF, 0xA0}, "X=1234 Y=2000", "Y=2001 M2000=12 M2001=34"},
+        // A 16-bit compare through its own auto-stepped register compares the
+        // stepped value with the word at the address the operand named.
+        {"CMPX ,X+", 0x1000, {0xAC, 0x80}, "X=2000 M2000=20 M2001=01 CC=00", "X=2001 CC=04 PC=1002"},
+        {"CMPX ,X++", 0x1000, {0xAC, 0x81}, "X=2000 M2000=20 M2001=02 CC=00", "X=2002 CC=04"},
+        {"CMPX ,-X", 0x1000, {0xAC, 0x82}, "X=2001 M2000=20 M2001=00 CC=00", "X=2000 CC=04"},
+        {"CMPX ,--X", 0x1000, {0xAC, 0x83}, "X=2002 M2000=20 M2001=00 CC=00", "X=2000 CC=04"},
+        {"CMPY ,Y+", 0x1000, {0x10, 0xAC, 0xA0}, "Y=2000 M2000=20 M2001=01 CC=00", "Y=2001 CC=04 PC=1003"},
+        {"CMPY ,Y++", 0x1000, {0x10, 0xAC, 0xA1}, "Y=2000 M2000=20 M2001=02 CC=00", "Y=2002 CC=04"},
+        {"CMPY ,-Y", 0x1000, {0x10, 0xAC, 0xA2}, "Y=2001 M2000=20 M2001=00 CC=00", "Y=2000 CC=04"},
+        {"CMPY ,--Y", 0x1000, {0x10, 0xAC, 0xA3}, "Y=2002 M2000=20 M2001=00 CC=00", "Y=2000 CC=04"},
+        {"CMPU ,U+", 0x1000, {0x11, 0xA3, 0xC0}, "U=2000 M2000=20 M2001=01 CC=00", "U=2001 CC=04 PC=1003"},
+        {"CMPU ,U++", 0x1000, {0x11, 0xA3, 0xC1}, "U=2000 M2000=20 M2001=02 CC=00", "U=2002 CC=04"},
+        {"CMPU ,-U", 0x1000, {0x11, 0xA3, 0xC2}, "U=2001 M2000=20 M2001=00 CC=00", "U=2000 CC=04"},
+        {"CMPU ,--U", 0x1000, {0x11, 0xA3, 0xC3}, "U=2002 M2000=20 M2001=00 CC=00", "U=2000 CC=04"},
+        {"CMPS ,S+", 0x1000, {0x11, 0xAC, 0xE0}, "S=2000 M2000=20 M2001=01 CC=00", "S=2001 CC=04 PC=1003"},
+        {"CMPS ,S++", 0x1000, {0x11, 0xAC, 0xE1}, "S=2000 M2000=20 M2001=02 CC=00", "S=2002 CC=04"},
+        {"CMPS ,-S", 0x1000, {0x11, 0xAC, 0xE2}, "S=2001 M2000=20 M2001=00 CC=00", "S=2000 CC=04"},
+        {"CMPS ,--S", 0x1000, {0x11, 0xAC, 0xE3}, "S=2002 M2000=20 M2001=00 CC=00", "S=2000 CC=04"},
+        // The indirect forms step the register before the pointer is read.
+        {"CMPX [,X++]", 0x1000, {0xAC, 0x91}, "X=2000 M2000=30 M2001=00 M3000=20 M3001=02 CC=00", "X=2002 CC=04"},
+        {"CMPY [,-Y]", 0x1000, {0x10, 0xAC, 0xB2}, "Y=2001 M2000=30 M2001=00 M3000=20 M3001=00 CC=00", "Y=2000 CC=04"},
+        {"CMPU [,U+]", 0x1000, {0x11, 0xA3, 0xD0}, "U=2000 M2000=30 M2001=00 M3000=20 M3001=01 CC=00", "U=2001 CC=04"},
+        {"CMPS [,--S]", 0x1000, {0x11, 0xAC, 0xF3}, "S=2002 M2000=30 M2001=00 M3000=20 M3001=00 CC=00", "S=2000 CC=04"},
+        {"CMPX ,Y+ other register", 0x1000, {0xAC, 0xA0}, "X=2000 Y=2000 M2000=20 M2001=00 CC=00", "Y=2001 CC=04"},
         // Branches.
         {"BRA +7F", 0x1000, {0x20, 0x7F}, "", "PC=1081"},
         {"BRA -1", 0x1000, {0x20, 0xFF}, "", "PC=1001"},
@@ -441,16 +465,23 @@ TEST_F(Core, InstructionResults)
         {"CWAI", 0x1000, {0x3C, 0xEF}, "S=0100 CC=50", "S=00F4 CC=C0 PC=1002 M00F4=C0 M00FE=10 M00FF=02"},
         {"SYNC", 0x1000, {0x13}, "", "PC=1001"},
     };
+    // Each case runs through the board's step (the cached handler where the
+    // bytes lie in one page) and through the map that reads every byte.
     for (const StepCase& c : cases) {
-        const vpCpuHeader header = cpu->hdr;
-        *cpu = Cpu6809{};
-        cpu->hdr = header;
-        cpu->s = 0x0800;
-        apply(c.before);
-        poke(c.at, c.bytes);
-        cpu->pc = c.at;
-        execute();
-        EXPECT_EQ(check(c.after), "") << c.name;
+        for (const bool cached : {true, false}) {
+            const vpCpuHeader header = cpu->hdr;
+            *cpu = Cpu6809{};
+            cpu->hdr = header;
+            cpu->s = 0x0800;
+            apply(c.before);
+            poke(c.at, c.bytes);
+            cpu->pc = c.at;
+            if (cached)
+                execute();
+            else
+                m6809::executeUncached(*cpu, c.at);
+            EXPECT_EQ(check(c.after), "") << c.name << (cached ? "" : " (uncached)");
+        }
     }
 }
 

@@ -4,9 +4,9 @@
 #include "thumb_disasm.h"
 
 #include "run_tool.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -248,10 +248,8 @@ std::string normalise(std::string s)
 // address.
 std::map<uint32_t, std::string> objdump(const std::vector<uint8_t>& bytes, const std::string& name)
 {
-    const std::string dir = ::testing::TempDir();
-    // Named after the process too: never shared with another run of the tests.
-    const std::string stem = dir + name + "-" + std::to_string(::getpid());
-    const std::string bin = stem + ".bin", out = stem + ".txt";
+    const ScratchDir dir("thumb-" + name);
+    const std::string bin = dir.file(name + ".bin"), out = dir.file(name + ".txt");
     std::ofstream(bin, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::ostringstream vma;
     vma << "--adjust-vma=0x" << std::hex << codeBase;

@@ -9,10 +9,10 @@
 #include "hc11.h"
 #include "hcs12.h"
 #include "mc6809.h"
+#include "scratch_dir.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,11 +26,9 @@ void enterScratchDirectory()
     if (done)
         return;
     done = true;
-    char dir[] = "/tmp/vexa-fuzz-asm-XXXXXX";
-    if (!::mkdtemp(dir) || ::chdir(dir) != 0)
+    static const ScratchDir dir("vexa-fuzz-asm");
+    if (::chdir(dir.path().c_str()) != 0)
         std::abort();
-    static std::string path = dir;
-    std::atexit([] { std::filesystem::remove_all(path); });
 }
 
 // brasm12 as a run that starts in another of its modes, as after an

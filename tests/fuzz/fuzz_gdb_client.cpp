@@ -10,6 +10,7 @@
 // remains after both is read as the IDE polls a running target.
 #include "gdbtarget.h"
 #include "ide_boards.h"
+#include "scratch_dir.h"
 #include "userbreak.h"
 
 #include <arpa/inet.h>
@@ -110,7 +111,8 @@ void makeRequest(int which, vPlatform* board, const std::string& bytes)
     case 14: TargetGo(); TargetMessage(); break;
     default: {
         // The load scans the file, here the server's bytes, before it asks.
-        static const std::string path = "/tmp/vexa-fuzz-gdb-client-" + std::to_string(::getpid()) + ".s19";
+        static const ScratchDir dir("vexa-fuzz-gdb-client");
+        static const std::string path = dir.file("server.s19");
         FILE* f = std::fopen(path.c_str(), "wb");
         if (!f)
             std::abort();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board_table.h"
+#include "scratch_dir.h"
 #include "vplatform.h"
 
 #include <cstdio>
@@ -42,7 +43,8 @@ inline std::vector<uint8_t> memoryImage(const vPlatform* p)
 inline int fuzzLoad(const uint8_t* data, size_t size, const char* extension)
 {
     vPlatform* p = fuzzBoard();
-    static const std::string path = "/tmp/vexa-fuzz-load-" + std::to_string(::getpid()) + extension;
+    static const ScratchDir dir("vexa-fuzz-load");
+    static const std::string path = dir.file(std::string("input") + extension);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         std::abort();

@@ -4,6 +4,8 @@
 // input as the settings file.
 #pragma once
 
+#include "scratch_dir.h"
+
 #include <wx/config.h>
 #include <wx/init.h>
 
@@ -22,12 +24,11 @@ inline const std::string& fuzzSettingsHome()
             std::abort();
         wxSetAssertHandler(nullptr);
         wxConfigBase::DontCreateOnDemand();
-        char dir[] = "/tmp/vexa-fuzz-settings-XXXXXX";
-        if (!::mkdtemp(dir) || ::chdir(dir) != 0)
+        static const ScratchDir dir("vexa-fuzz-settings");
+        const std::string& path = dir.path();
+        if (::chdir(path.c_str()) != 0)
             std::abort();
-        static std::string path = dir;
-        std::atexit([] { std::filesystem::remove_all(path); });
-        ::setenv("HOME", dir, 1);
+        ::setenv("HOME", path.c_str(), 1);
         ::unsetenv("XDG_CONFIG_HOME");
         std::filesystem::create_directories(path + "/.config/Vexa");
         return path;

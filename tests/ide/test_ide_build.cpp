@@ -8,6 +8,7 @@
 #include "navigator_rules.h"
 #include "options.h"
 #include "orvel8_ids.h"
+#include "scratch_dir.h"
 #include "vplatform.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +41,12 @@ void writeScript(const fs::path& path, const std::string& body)
 // a separate working directory made current.
 class Build : public testing::Test {
 protected:
+    const ScratchDir scratch{"ide-build"};
     fs::path root, bin, work, previous;
 
     void SetUp() override
     {
-        char pattern[] = "/tmp/ide_build_XXXXXX";
-        root = mkdtemp(pattern);
+        root = scratch.path();
         bin = root / "bin";
         work = root / "work";
         fs::create_directories(bin);
@@ -66,7 +67,6 @@ protected:
         vpSelectPlatform(0);
         StartDirectory.clear();
         fs::current_path(previous);
-        fs::remove_all(root);
     }
     std::string tool(const char* name) const { return (bin / name).string(); }
 };

@@ -5,6 +5,7 @@
 #include "ide_boards.h"
 #include "options.h"
 #include "run_tool.h"
+#include "scratch_dir.h"
 #include "vplatform.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,12 @@ std::string readFile(const fs::path& path)
 
 class RealBuild : public testing::Test {
 protected:
+    const ScratchDir scratch{"ide-tools"};
     fs::path root, previous;
 
     void SetUp() override
     {
-        char pattern[] = "/tmp/ide_tools_XXXXXX";
-        root = mkdtemp(pattern);
+        root = scratch.path();
         StartDirectory = std::string(VEXA_BINARY_DIR) + "/bin";
         previous = fs::current_path();
         ide::installBoards();
@@ -45,7 +46,6 @@ protected:
         vpSelectPlatform(0);
         StartDirectory.clear();
         fs::current_path(previous);
-        fs::remove_all(root);
     }
     // Writes the source into a folder of its own, makes that folder current
     // and builds it.

@@ -312,14 +312,14 @@ TEST_F(Orvel8Build, SettingsDialogOkApplyCancelAndDefault)
     }
     {
         // OK with the GNU toolchain stores the strings and keeps the flags;
-        // the port reads up to the first non-digit; the file is written.
+        // blanks around the port do not count; the file is written.
         OptionsDialog dialog(frame, wxID_ANY, "Settings", wxDefaultPosition, wxDefaultSize, wxCAPTION);
         dialog.Init();
         EXPECT_FALSE(dialog.gnuCheck->GetValue());
         click(dialog.gnuCheck, true);
         dialog.listCheck->SetValue(true);
         dialog.gnuFields[0]->ChangeValue("--gdwarf-2 -I \"my incl\"");
-        dialog.portNumberText->ChangeValue("12ab");
+        dialog.portNumberText->ChangeValue(" 12 ");
         press(dialog.okButton);
         vPlatform* holm = vpGetCurrentPlatformHandle();
         EXPECT_EQ(holm->opt_usegas, 1);
@@ -392,8 +392,10 @@ TEST_F(Orvel8Build, SettingsDialogKeepsAStoredFiveDigitPort)
     EXPECT_NE(readText(settings).find("asOpt.gas_option_string=" + option + "\n"), std::string::npos);
     EXPECT_TRUE(messages.empty());
 
-    // A field that names no port keeps the port, and says so, by OK and Apply.
-    for (const char* field : {"", "0", "port", "65536"}) {
+    // A field that names no port keeps the port, and says so, by OK and Apply:
+    // never the low 16 bits of a larger number, never a number cut short.
+    for (const char* field : {"", "0", "port", "65536", "65537", "70000", "99999999999999999999", "-1", "1x", "12ab",
+                              "+5", "0x10", "12 34"}) {
         SCOPED_TRACE(field);
         for (bool ok : {true, false}) {
             OptionsDialog dialog(frame, wxID_ANY, "Settings", wxDefaultPosition, wxDefaultSize, wxCAPTION);
@@ -407,10 +409,20 @@ TEST_F(Orvel8Build, SettingsDialogKeepsAStoredFiveDigitPort)
     }
     EXPECT_NE(readText(settings).find("gdbPort=14470\n"), std::string::npos);
 
-    // A stored 0 names no port either: it reads as the default.
+    // A stored value that names no port reads as the default.
+    for (const char* stored : {"0", "65536", "65537", "70000", "-1", "1x", "+5", "0x10", ""}) {
+        SCOPED_TRACE(stored);
+        frame->m_gdbPort = 14470;
+        wxConfigBase::Get()->Write("/Configuration/gdbPort", wxString(stored));
+        ConfigToCore();
+        EXPECT_EQ(frame->m_gdbPort, 1234);
+    }
     wxConfigBase::Get()->Write("/Configuration/gdbPort", 0L);
     ConfigToCore();
     EXPECT_EQ(frame->m_gdbPort, 1234);
+    wxConfigBase::Get()->Write("/Configuration/gdbPort", 65535L);
+    ConfigToCore();
+    EXPECT_EQ(frame->m_gdbPort, 65535);
 }
 
 TEST_F(Orvel8Build, BuildShowsMessagesAndJumpsToTheLine)

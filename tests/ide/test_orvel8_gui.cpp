@@ -180,7 +180,7 @@ TEST_F(Orvel8Window, SettingsChooseBoardPortAndWorkingDirectory)
     EXPECT_EQ(frame->GetTitle(), "Orvel8 [Holm/MC6809]");
     EXPECT_EQ(vpGetCurrentTargetPlatformType(), vpTypeHolm);
     EXPECT_EQ(frame->m_board, vpGetPlatformHandle(vpIndexCairn)); // the debugger's board stays Cairn
-    EXPECT_EQ(frame->m_gdbPort, 70000 & 0xFFFF);
+    EXPECT_EQ(frame->m_gdbPort, 1234); // a stored port that names none reads as the default
     EXPECT_EQ(fs::path(wxFileName::GetCwd().utf8_string()), stored); // a stored directory that exists wins
     vPlatform* holm = vpGetCurrentPlatformHandle();
     EXPECT_EQ(holm->asOpt.opt_create_listfile, 0);

@@ -546,3 +546,78 @@ TEST_F(BraeBoard, Cmp2AndChk2)
         EXPECT_EQ(cpu->pc, c.traps ? 0x6018u : at + 4) << std::hex << c.value;
     }
 }
+
+// ---- address-consuming instructions with a register operand ----------------------------
+
+namespace {
+
+// JMP, JSR, LEA, MOVEM and CMP2/CHK2 need the address of their operand. A
+// word whose operand field names Dn or An (data run as code) has none: the
+// instruction does nothing but step past its words, as for the other modes
+// these instructions cannot use. It must never take the address the previous
+// instruction left behind (MOVE.W D0,($2468).W here).
+struct NoAddressCase {
+    const char* what;
+    std::vector<uint16_t> words;
+    bool cpu32Only;
+};
+
+const NoAddressCase noAddressCases[] = {
+    {"JMP A1", {0x4EC9}, false},
+    {"JSR D0", {0x4E80}, false},
+    {"LEA D1,A0", {0x41C1}, false},
+    {"MOVEM.W D1,D1", {0x4C81, 0x0002}, false},
+    {"MOVEM.L D2,A0", {0x48C8, 0x0004}, false},
+    {"CMP2.W D0,D1", {0x02C0, 0x1000}, true},
+    {"CHK2.L A1,D1", {0x04C9, 0x1800}, true},
+};
+
+void checkNoAddress(M68kBoard& b, const NoAddressCase& c)
+{
+    prepare(b);
+    Cpu68k* s = b.cpu;
+    s->a[0] = 0x2000;
+    s->a[1] = 0x2222;
+    s->d[0] = 0x1234;
+    s->d[1] = 0x00011234;
+    s->d[2] = 0xCAFEBABE;
+    for (uint32_t a = 0x2460; a < 0x2470; ++a)
+        write8(b.board, a, 0);
+    b.code(at, {0x31C0, 0x2468}); // MOVE.W D0,($2468).W
+    uint32_t p = at + 4;
+    for (uint16_t w : c.words) {
+        write16(b.board, p, w);
+        p += 2;
+    }
+    b.execute();
+    ASSERT_EQ(s->ea, 0x2468u) << c.what;
+    const Cpu68k before = *s;
+    std::vector<uint8_t> memory;
+    for (uint32_t a = 0x2460; a < 0x2470; ++a)
+        memory.push_back(b.peek(a));
+
+    b.execute();
+    EXPECT_EQ(s->pc, p) << c.what;
+    EXPECT_EQ(s->sr, before.sr) << c.what;
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(s->d[i], before.d[i]) << c.what << " D" << i;
+        EXPECT_EQ(s->a[i], before.a[i]) << c.what << " A" << i;
+    }
+    for (uint32_t a = 0x2460; a < 0x2470; ++a)
+        EXPECT_EQ(b.peek(a), memory[a - 0x2460]) << c.what << " at " << std::hex << a;
+}
+
+} // namespace
+
+TEST_F(SkerryBoard, RegisterOperandsGiveNoAddress)
+{
+    for (const NoAddressCase& c : noAddressCases)
+        if (!c.cpu32Only)
+            checkNoAddress(*this, c);
+}
+
+TEST_F(BraeBoard, RegisterOperandsGiveNoAddress)
+{
+    for (const NoAddressCase& c : noAddressCases)
+        checkNoAddress(*this, c);
+}

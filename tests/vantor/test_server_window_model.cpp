@@ -49,17 +49,3 @@ TEST(ExceptionMode, BelongsToTheSelectedBoard)
     EXPECT_EQ(getExceptionHandling(), 2);
     fake_boards::stop();
 }
-
-TEST(SettingsDialog, PortFieldText)
-{
-    struct Row {
-        const char* text;
-        uint16_t port;
-    };
-    const Row rows[] = {
-        {"4000", 4000}, {"12ab", 12}, {"-1", 65535}, {"0", 0},   {"", 0},
-        {"abc", 0},     {" 77", 77},  {"65536", 0},  {"70000", 4464},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(settingsPortFromText(row.text), row.port) << row.text;
-}

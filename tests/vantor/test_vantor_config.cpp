@@ -124,12 +124,24 @@ TEST_F(Settings, FileValuesAgainstTheDefaults)
         // A named type without a board: the other values are not read.
         {"[Configuration]\nSettings=Vantor\nSelectedPlatform=VOE\npfBreakOnIRQ=0\nlogginglevel=0\ngdbPort=999\n",
          vpTypeCairn, 2, 1234, 1},
-        // Values taken without a range check, non-numbers ignored.
+        // The catch mode is taken without a range check, non-numbers ignored;
+        // a port that names none reads as the default.
         {"[Configuration]\nSettings=Vantor\nSelectedPlatform=FELL\ngdbPort=70000\npfBreakOnIRQ=258\n", vpTypeFell, 2,
-         4464, 1},
-        {"[Configuration]\nSettings=Vantor\nSelectedPlatform=FELL\ngdbPort=0\n", vpTypeFell, 0, 0, 1},
+         1234, 1},
+        {"[Configuration]\nSettings=Vantor\nSelectedPlatform=FELL\ngdbPort=0\n", vpTypeFell, 0, 1234, 1},
         {"[Configuration]\nSettings=Vantor\nSelectedPlatform=BRAE\ngdbPort=12ab\nlogginglevel=x\n", vpTypeBrae, 0,
          1234, 1},
+        {"[Configuration]\nSettings=Vantor\nSelectedPlatform=FELL\ngdbPort=65535\n", vpTypeFell, 0, 65535, 1},
+        {"[Configuration]\nSettings=Vantor\nSelectedPlatform=FELL\ngdbPort=65536\n", vpTypeFell, 0, 1234, 1},
+        {"[Configuration]\nSettings=Vantor\nSelectedPlatform=FELL\ngdbPort=65537\n", vpTypeFell, 0, 1234, 1},
+        {"[Configuration]\nSettings=Vantor\nSelectedPlatform=FELL\ngdbPort=-1\n", vpTypeFell, 0, 1234, 1},
+        {"[Configuration]\nSettings=Vantor\nSelectedPlatform=FELL\ngdbPort=+5\n", vpTypeFell, 0, 1234, 1},
+        {"[Configuration]\nSettings=Vantor\nSelectedPlatform=FELL\ngdbPort=0x10\n", vpTypeFell, 0, 1234, 1},
+        {"[Configuration]\nSettings=Vantor\nSelectedPlatform=FELL\ngdbPort=1x\n", vpTypeFell, 0, 1234, 1},
+        {"[Configuration]\nSettings=Vantor\nSelectedPlatform=FELL\ngdbPort=\n", vpTypeFell, 0, 1234, 1},
+        {"[Configuration]\nSettings=Vantor\nSelectedPlatform=FELL\ngdbPort=99999999999999999999\n", vpTypeFell, 0, 1234,
+         1},
+        {"[Configuration]\nSettings=Vantor\nSelectedPlatform=FELL\ngdbPort= 4321 \n", vpTypeFell, 0, 4321, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
@@ -170,7 +182,8 @@ TEST_F(Settings, PortZeroIsStoredAsTheDefault)
 {
     writeFile("[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\ngdbPort=0\n");
     OpenConfig();
-    EXPECT_EQ(port, 0);
+    EXPECT_EQ(port, 1234);
+    port = 0; // as a program that never set one
     closeRun();
     EXPECT_NE(readFile().find("gdbPort=1234\n"), std::string::npos);
 }

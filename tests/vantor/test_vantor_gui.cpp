@@ -262,18 +262,30 @@ TEST_F(MainWindow, SettingsDialogOkTakesPortAndBoardCancelRestores)
 {
     start();
     uint16_t newPort = freePort();
-    {
+    // OK with the text in the port field.
+    auto okWithPort = [this](const wxString& field) {
         OptionsDialog dialog(window, wxID_ANY, "Settings", wxDefaultPosition, wxSize(254, 405), wxCAPTION);
         dialog.Init();
-        dialog.portNumberText->ChangeValue(wxString::Format("%u", static_cast<unsigned>(newPort)));
+        dialog.portNumberText->ChangeValue(field);
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
         ok.SetEventObject(dialog.okButton);
         dialog.okButton->GetEventHandler()->ProcessEvent(ok);
-    }
+    };
+    okWithPort(wxString::Format("%u", static_cast<unsigned>(newPort)));
     EXPECT_EQ(window->gdbPort, newPort);
     EXPECT_EQ(window->GetStatusBar()->GetStatusText(1),
               wxString::Format("Listening @localhost:%u", static_cast<unsigned>(newPort)));
     EXPECT_NE(readSettings().find("gdbPort=" + std::to_string(newPort) + "\n"), std::string::npos);
+
+    // A field that names no port keeps the port: never the low 16 bits of a
+    // larger number, never a number cut short.
+    for (const char* field : {"", "0", "65536", "65537", "70000", "99999999999999999999", "-1", "1x", "+5", "0x10"}) {
+        SCOPED_TRACE(field);
+        okWithPort(field);
+        EXPECT_EQ(window->gdbPort, newPort);
+    }
+    EXPECT_EQ(window->GetStatusBar()->GetStatusText(1),
+              wxString::Format("Listening @localhost:%u", static_cast<unsigned>(newPort)));
 
     // Choosing "No target" takes effect at once; Cancel selects the board again.
     {
