@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -90,6 +92,53 @@ int distinctColours(const wxImage& image)
     for (size_t i = 0; i < pixels && colours.size() < 1000; ++i)
         colours.insert(data[3 * i] << 16 | data[3 * i + 1] << 8 | data[3 * i + 2]);
     return static_cast<int>(colours.size());
+}
+
+namespace {
+
+std::string describe(const wxWindow* window, const wxRect& rect)
+{
+    return wxString(window->GetClassInfo()->GetClassName()).utf8_string() + " \"" + window->GetName().utf8_string() + "\" " +
+           std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height);
+}
+
+} // namespace
+
+std::string cutOff(wxWindow* control, bool content)
+{
+    if (!control)
+        return "no control";
+    if (!control->IsShownOnScreen())
+        return describe(control, control->GetScreenRect()) + " is not shown";
+    const wxRect rect = control->GetScreenRect();
+    for (wxWindow* holder = control->GetParent(); holder && !control->IsTopLevel(); holder = holder->GetParent()) {
+        const wxRect visible(holder->ClientToScreen(wxPoint(0, 0)), holder->GetClientSize());
+        if (!visible.Contains(rect))
+            return describe(control, rect) + " lies outside the visible area of " + describe(holder, visible);
+        if (holder->IsTopLevel())
+            break;
+    }
+    if (content) {
+        wxSize best = control->GetBestSize();
+        // A text field needs the width of its text and of a frame of about
+        // two characters, and the height of a line (the toolkit's own
+        // measure of a field depends on where the field's text stands); a
+        // combo box needs the width of its longest row.
+        if (auto* field = dynamic_cast<wxTextCtrl*>(control)) {
+            best.x = field->GetTextExtent(field->GetValue()).x + 2 * field->GetCharWidth() + 4;
+            best.y = field->GetCharHeight() + 4;
+        } else if (auto* combo = dynamic_cast<wxComboBox*>(control)) {
+            int widest = 0;
+            for (unsigned i = 0; i < combo->GetCount(); ++i)
+                widest = std::max(widest, combo->GetTextExtent(combo->GetString(i)).x);
+            best.x = combo->GetSizeFromTextSize(widest).x;
+        }
+        if (rect.width < best.x || rect.height < best.y)
+            return describe(control, rect) + " is smaller than its content, " + std::to_string(best.x) + "x" +
+                   std::to_string(best.y);
+    }
+    return std::string();
 }
 
 std::string useTemporaryHome()

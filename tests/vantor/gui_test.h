@@ -23,6 +23,12 @@ std::string saveScreenshot(const wxImage& image, const std::string& name);
 // Number of distinct colours in the image (a window that drew nothing has one).
 int distinctColours(const wxImage& image);
 
+// Why a control cannot be seen whole; empty when it is shown on the screen,
+// lies inside the visible client area of every window that holds it, up to
+// its top-level window, and, with `content`, is at least as large as its
+// texts and pictures ask (its best size).
+std::string cutOff(wxWindow* control, bool content = true);
+
 // A fresh home directory for the test (settings go below it).
 std::string useTemporaryHome();
 
