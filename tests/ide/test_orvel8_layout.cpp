@@ -292,6 +292,33 @@ TEST_F(Orvel8Layout, TheProgramCountersRowShowsAfterAStop)
     vantor.stop();
 }
 
+TEST_P(Orvel8Layout, SettingsDialogShowsEveryControl)
+{
+    vpSelectPlatformByType(GetParam().type);
+    OptionsDialog dialog(frame, wxID_ANY, "Settings", wxDefaultPosition, wxSize(254, 405), wxCAPTION);
+    dialog.Init();
+    dialog.Show();
+    pumpEvents();
+    EXPECT_GE(dialog.GetSize().x, 540);
+    EXPECT_GE(dialog.GetSize().y, 440);
+    for (wxWindow* control : shownDescendants(dialog.targetPage))
+        EXPECT_EQ(cutOff(control, control != dialog.computerBanner), "");
+    EXPECT_EQ(overlappingChildren(dialog.targetPage), "");
+    dialog.targetNotebook->SetSelection(1);
+    // Both kinds of build options, whichever the board offers.
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        dialog.set_visible_options(mode);
+        pumpEvents();
+        for (wxWindow* control : shownDescendants(dialog.optionsPage))
+            EXPECT_EQ(cutOff(control), "");
+        EXPECT_EQ(overlappingChildren(dialog.optionsPage), "");
+    }
+    if (GetParam().type == vpTypeFell)
+        saveScreenshot(captureClientArea(&dialog), "orvel8_settings_options");
+    dialog.Hide();
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, Orvel8Layout, testing::ValuesIn(boards),
                          [](const testing::TestParamInfo<Board>& info) { return std::string(info.param.name); });
 

@@ -141,6 +141,32 @@ std::string cutOff(wxWindow* control, bool content)
     return std::string();
 }
 
+std::vector<wxWindow*> shownDescendants(wxWindow* window)
+{
+    std::vector<wxWindow*> all;
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown())
+            continue;
+        all.push_back(child);
+        for (wxWindow* inner : shownDescendants(child))
+            all.push_back(inner);
+    }
+    return all;
+}
+
+std::string overlappingChildren(wxWindow* window)
+{
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : window->GetChildren())
+        if (child->IsShown() && !child->IsTopLevel())
+            shown.push_back(child);
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->GetRect().Intersects(shown[j]->GetRect()))
+                return describe(shown[i], shown[i]->GetRect()) + " covers " + describe(shown[j], shown[j]->GetRect());
+    return std::string();
+}
+
 std::string useTemporaryHome()
 {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();

@@ -8,6 +8,7 @@
 class wxTextCtrl;
 
 #include <string>
+#include <vector>
 
 // Processes pending events for a while so that windows get mapped and painted.
 void pumpEvents(int rounds = 20);
@@ -28,6 +29,12 @@ int distinctColours(const wxImage& image);
 // its top-level window, and, with `content`, is at least as large as its
 // texts and pictures ask (its best size).
 std::string cutOff(wxWindow* control, bool content = true);
+
+// Every shown window inside the window, each before those inside it.
+std::vector<wxWindow*> shownDescendants(wxWindow* window);
+
+// Two shown children of the window that cover each other; empty when none do.
+std::string overlappingChildren(wxWindow* window);
 
 // A fresh home directory for the test (settings go below it).
 std::string useTemporaryHome();
