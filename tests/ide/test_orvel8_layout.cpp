@@ -3,6 +3,7 @@
 // visible part of the windows that hold it and is as large as its texts and
 // pictures ask; every cell of the grids can be scrolled to; the program
 // counter's row is in view after a stop. Screenshots are kept.
+#include "board_pictures.h"
 #include "gdbtarget.h"
 #include "menu_rules.h"
 #include "number_text_ctrl.h"
@@ -12,6 +13,7 @@
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
 #include "orvel8_programwatch.h"
+#include "orvel8_started.h"
 #include "run_tool.h"
 #include "settings_dialog.h"
 #include "userbreak.h"
@@ -85,40 +87,8 @@ std::string cutCell(wxGrid* grid, int row, int col)
            std::to_string(col) + " of " + std::to_string(grid->GetColSize(col));
 }
 
-class Orvel8Layout : public testing::TestWithParam<Board> {
+class Orvel8Layout : public Orvel8Started, public testing::WithParamInterface<Board> {
 protected:
-    std::string home;
-    fs::path work;
-    Orvel8Frame* frame = nullptr;
-
-    void SetUp() override
-    {
-        home = useTemporaryHome();
-        work = fs::path(home) / "work";
-        fs::create_directories(work);
-        fs::current_path(work);
-        debuggerMessageHook = [](const wxString&, const wxString&) {};
-        frame = orvel8StartUp(std::string(VEXA_BINARY_DIR) + "/bin/orvel8", wxArrayString());
-        pumpEvents();
-    }
-    void TearDown() override
-    {
-        if (frame) {
-            if (frame->m_debugging)
-                frame->DebugClose();
-            frame->Destroy();
-            pumpEvents(3);
-        }
-        debuggerMessageHook = nullptr;
-        InitBreak();
-        delete wxConfigBase::Set(nullptr);
-        vpStopPlatform();
-        vpSelectPlatform(0);
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(home);
-    }
-    programWatch* watch() { return dynamic_cast<programWatch*>(frame->m_programView); }
-    archMemory* memory() { return dynamic_cast<archMemory*>(frame->m_memoryView); }
     wxNotebook* debugBook() { return dynamic_cast<wxNotebook*>(frame->m_programView->GetParent()); }
     // The debugger pane as a session shows it for the board.
     void showPane(int32_t type)
@@ -130,15 +100,6 @@ protected:
         frame->m_mgr.GetPane("Debugger").Show();
         frame->m_mgr.Update();
         pumpEvents();
-    }
-    template <class Condition> bool pumpFor(int seconds, Condition condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!condition() && std::chrono::steady_clock::now() < end) {
-            pumpEvents(1);
-            wxMilliSleep(10);
-        }
-        return condition();
     }
 };
 
@@ -246,19 +207,12 @@ const char* longHolmProgram = "        ORG     $1000\n"
 
 TEST_F(Orvel8Layout, TheProgramCountersRowShowsAfterAStop)
 {
-    std::ofstream(work / "prog.s09") << longHolmProgram;
-    ASSERT_EQ(runTool({std::string(VEXA_BINARY_DIR) + "/bin/brasm09", "prog.s09"}, (work / "as.out").string(),
-                      (work / "as.err").string()),
-              0);
+    const wxString program = assemble(longHolmProgram, "prog");
     const unsigned short port = freeLoopbackPort();
     VantorProcess vantor((fs::path(home) / "vantor").string());
-    vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\ngdbPort=" + std::to_string(port) +
-                         "\n");
-    ASSERT_TRUE(vantor.start());
-    ASSERT_TRUE(vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|")) << vantor.errors();
+    ASSERT_TRUE(startVantor(vantor, "HOLM", port));
     vpSelectPlatformByType(vpTypeHolm);
     frame->m_gdbPort = port;
-    const wxString program = (work / "prog.s19").string();
     frame->Debug(&program);
     ASSERT_TRUE(frame->m_debugging);
     pumpEvents();
@@ -299,11 +253,9 @@ TEST_P(Orvel8Layout, SettingsDialogShowsEveryControl)
     dialog.Init();
     dialog.Show();
     pumpEvents();
-    EXPECT_GE(dialog.GetSize().x, 540);
-    EXPECT_GE(dialog.GetSize().y, 440);
-    for (wxWindow* control : shownDescendants(dialog.targetPage))
-        EXPECT_EQ(cutOff(control, control != dialog.computerBanner), "");
-    EXPECT_EQ(overlappingChildren(dialog.targetPage), "");
+    EXPECT_EQ(targetPageFaults(&dialog, dialog.targetPage, dialog.computerBanner,
+                               getComputerBitmap(vpGetCurrentPlatform()).GetSize()),
+              "");
     dialog.targetNotebook->SetSelection(1);
     // Both kinds of build options, whichever the board offers.
     for (int mode : {0, 1}) {

@@ -167,6 +167,23 @@ std::string overlappingChildren(wxWindow* window)
     return std::string();
 }
 
+std::string targetPageFaults(wxWindow* dialog, wxWindow* page, wxWindow* picture, const wxSize& pictureSize)
+{
+    std::string faults;
+    auto add = [&](const std::string& fault) {
+        if (!fault.empty())
+            faults += fault + "\n";
+    };
+    if (dialog->GetSize().x < 540 || dialog->GetSize().y < 440)
+        add("dialog " + describe(dialog, dialog->GetRect()) + " is smaller than 540x440");
+    for (wxWindow* control : shownDescendants(page))
+        add(cutOff(control, control != picture));
+    if (picture->GetSize().x < pictureSize.x || picture->GetSize().y < pictureSize.y)
+        add(describe(picture, picture->GetRect()) + " is smaller than its picture");
+    add(overlappingChildren(page));
+    return faults;
+}
+
 std::string useTemporaryHome()
 {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();

@@ -36,6 +36,12 @@ std::vector<wxWindow*> shownDescendants(wxWindow* window);
 // Two shown children of the window that cover each other; empty when none do.
 std::string overlappingChildren(wxWindow* window);
 
+// What a settings dialog (of either program) cuts off or covers on its
+// "Target" page, one line each; empty when the dialog has at least its usual
+// size of 540 x 440 and shows every control of the page, the picture at
+// least `pictureSize` large.
+std::string targetPageFaults(wxWindow* dialog, wxWindow* page, wxWindow* picture, const wxSize& pictureSize);
+
 // A fresh home directory for the test (settings go below it).
 std::string useTemporaryHome();
 

@@ -278,16 +278,10 @@ TEST_F(MainWindow, SettingsDialogShowsEveryTextWhole)
         dialog.Init();
         dialog.Show();
         pumpEvents();
-        EXPECT_GE(dialog.GetSize().x, 540);
-        EXPECT_GE(dialog.GetSize().y, 440);
-        for (wxWindow* control : shownDescendants(dialog.targetPage))
-            EXPECT_EQ(cutOff(control, control != dialog.computerBanner), "");
         const wxBitmap picture = getComputerBitmap(vpGetCurrentPlatform());
-        if (picture.IsOk()) {
-            EXPECT_GE(dialog.computerBanner->GetSize().x, picture.GetWidth());
-            EXPECT_GE(dialog.computerBanner->GetSize().y, picture.GetHeight());
-        }
-        EXPECT_EQ(overlappingChildren(dialog.targetPage), "");
+        EXPECT_EQ(targetPageFaults(&dialog, dialog.targetPage, dialog.computerBanner,
+                                   picture.IsOk() ? picture.GetSize() : wxSize()),
+                  "");
         if (type == vpTypeFell)
             saveScreenshot(captureClientArea(&dialog), "settings_dialog_fell");
         dialog.Hide();
