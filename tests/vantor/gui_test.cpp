@@ -187,8 +187,10 @@ std::string targetPageFaults(wxWindow* dialog, wxWindow* page, wxWindow* picture
 std::string useTemporaryHome()
 {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    fs::path home = fs::temp_directory_path() /
-                    ("vantor-gui-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    // Parameterised tests have names with slashes: the home is one folder.
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    fs::path home = fs::temp_directory_path() / ("vantor-gui-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(home);
     fs::create_directories(home);
     setenv("HOME", home.c_str(), 1);
