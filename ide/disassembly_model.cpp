@@ -26,6 +26,12 @@ std::string disassemblyContents(const uint8_t* b, int length, int instructionUni
     return out;
 }
 
+bool disassemblyTargetRuns(const vPlatform* record)
+{
+    const int32_t mode = record->run_state;
+    return mode != 0 && mode != 2 && mode != 3;
+}
+
 RowColours disassemblyRowColours(const vPlatform* record, uint64_t address, uint64_t pc)
 {
     const RowColours running{{255, 255, 255}, {192, 192, 192}};
@@ -36,8 +42,7 @@ RowColours disassemblyRowColours(const vPlatform* record, uint64_t address, uint
     const RowColours gotoTarget{{0, 0, 0}, {255, 0, 0}};
     const RowColours plain{{0, 0, 0}, {255, 255, 255}};
 
-    const int32_t mode = record->run_state;
-    if (mode != 0 && mode != 2 && mode != 3)
+    if (disassemblyTargetRuns(record))
         return running;
     if (const UserBreakNode* node = GetUserBreak(address)) {
         if (address == pc)

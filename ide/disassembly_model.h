@@ -16,5 +16,8 @@ struct RowColours {
     uint8_t background[3];
 };
 
+// True while the target runs: the rows are greyed then.
+bool disassemblyTargetRuns(const vPlatform* record);
+
 // The colours of the "decode" cell of the row at address.
 RowColours disassemblyRowColours(const vPlatform* record, uint64_t address, uint64_t pc);

@@ -1,6 +1,7 @@
 #include "orvel8_archmemory.h"
 
 #include "gdbtarget.h"
+#include "grid_fit.h"
 #include "number_text_ctrl.h"
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
@@ -14,6 +15,8 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 namespace {
 constexpr int ID_MEMORY_BASE = 23379;
@@ -82,6 +85,7 @@ void archMemory::createArchMemory()
                                       wxTE_PROCESS_ENTER | wxTE_RIGHT);
     baseText->SetFont(frame->m_font);
     baseText->SetHexValue(window.displayBase, 32);
+    fitBaseText();
     baseText->SetToolTip("Press ENTER to update base address for memory display");
     const wxString sizes[] = {"8 bit", "16 bit", "32 bit"};
     sizeChoice = new wxChoice(owner, ID_MEMORY_WIDTH, wxDefaultPosition, wxSize(100, -1), 3, sizes);
@@ -103,17 +107,42 @@ void archMemory::createArchMemory()
     auto* gridRow = new wxBoxSizer(wxHORIZONTAL);
     gridRow->Add(scrollBar, 0, wxALL, 3);
     gridRow->Add(memoryGrid, 1, wxALL, 3);
-    column->Add(gridRow, 1);
-    rowSizer->Add(column, 1);
-    box->Add(rowSizer, 1);
+    column->Add(gridRow, 1, wxEXPAND);
+    rowSizer->Add(column, 1, wxEXPAND);
+    box->Add(rowSizer, 1, wxEXPAND);
+    // The grid takes the pane's width and scrolls sideways where that is
+    // less than its columns.
     auto* outer = new wxFlexGridSizer(1, 1, 10, 10);
-    outer->Add(box, 1, wxALL, 5);
+    outer->AddGrowableCol(0);
+    outer->Add(box, 1, wxEXPAND | wxALL, 5);
     SetSizer(outer, true);
+    fitMemoryGrid();
 
     baseText->SetFocus();
     RecalcScrollbar();
     SetMemoryPanel();
     Layout();
+    frame->FitDebuggerPane();
+}
+
+// As wide as an address's eight digits in the field's font and the field's
+// frame. The frame is counted in characters of the font: the toolkit
+// measures a field in a font given after the field was made only once it
+// has drawn it.
+void archMemory::fitBaseText()
+{
+    const int need = baseText->GetTextExtent("00000000").x + 3 * baseText->GetCharWidth();
+    baseText->SetInitialSize(wxSize(std::max(80, need), -1));
+}
+
+void archMemory::fitMemoryGrid()
+{
+    fitGridRowsToFont(memoryGrid);
+    fitGridRowLabels(memoryGrid, memoryRowLabel(0xFFFFFFF0u, addressBytes));
+    fitGridToPane(memoryGrid, 8);
+    gridHeight = 8 * memoryGrid->GetRowSize(0) + memoryGrid->GetColLabelSize();
+    if (scrollBar)
+        scrollBar->SetInitialSize(wxSize(20, gridHeight));
 }
 
 void archMemory::newMemoryGrid(wxWindow* parent)
@@ -279,6 +308,7 @@ void archMemory::OnMemorysizeChoiceSelect(wxCommandEvent& event)
         return;
     cellWidth = widths[selection];
     newMemoryGrid(memoryGrid->GetParent());
+    fitMemoryGrid();
     refreshArchMemory(true);
     RecalcScrollbar();
     Layout();

@@ -41,6 +41,8 @@ public:
 
 private:
     void newMemoryGrid(wxWindow* parent);
+    void fitMemoryGrid();
+    void fitBaseText();
     void RecalcScrollbar();
     void SetMemoryPanel();
     void refreshMemoryAddress();

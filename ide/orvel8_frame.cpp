@@ -21,6 +21,7 @@
 #include <wx/menu.h>
 #include <wx/mstream.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/stc/stc.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
@@ -216,7 +217,7 @@ wxNotebook* Orvel8Frame::CreateOutputNotebook()
 wxNotebook* Orvel8Frame::CreateNavigatorNotebook()
 {
     auto* book = new wxNotebook(this, wxID_ANY, wxPoint(0, 0), wxSize(250, 180), wxNB_BOTTOM, "notebook");
-    m_dirTree = new DirectoryTreeCtrl(book, wxID_ANY, "/", wxDefaultPosition, wxDefaultSize,
+    m_dirTree = new DirectoryTreeCtrl(book, wxID_ANY, "/", wxDefaultPosition, book->GetClientSize(),
                                       wxDIRCTRL_DIR_ONLY, wxEmptyString, 0, "treeCtrl");
     m_dirTree->SetPath(wxFileName::GetCwd());
     book->AddPage(m_dirTree, "Directories", false);
@@ -243,6 +244,21 @@ wxNotebook* Orvel8Frame::CreateDebugNotebook()
 void Orvel8Frame::SetWindowLabel()
 {
     SetTitle(wxString::Format("%s [%s]", "Orvel8", wxString::FromUTF8(getTargetName(vpGetCurrentPlatform()))));
+}
+
+void Orvel8Frame::FitDebuggerPane()
+{
+    wxAuiPaneInfo& pane = m_mgr.GetPane("Debugger");
+    auto* book = pane.IsOk() ? dynamic_cast<wxNotebook*>(pane.window) : nullptr;
+    if (!book)
+        return;
+    wxSize need;
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        if (wxSizer* sizer = book->GetPage(i)->GetSizer())
+            need.IncTo(sizer->GetMinSize());
+    // Room for a scroll bar of the page, should its height not suffice.
+    need.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, book);
+    pane.MinSize(wxSize(book->CalcSizeFromPage(need).x, -1));
 }
 
 wxStyledTextCtrl* Orvel8Frame::GetEditFromTab()

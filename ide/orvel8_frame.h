@@ -46,6 +46,9 @@ public:
     void CreateStartpage();
 
     void SetWindowLabel();
+    // Makes the "Debugger" pane at least as wide as the fixed controls of
+    // its widest page; its grids scroll within what is left.
+    void FitDebuggerPane();
     // The selected editor page; null without one (the start page included).
     wxStyledTextCtrl* GetEditFromTab();
     void DoUpdateNavigator();

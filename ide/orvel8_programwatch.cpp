@@ -2,6 +2,7 @@
 
 #include "disassembly_model.h"
 #include "gdbtarget.h"
+#include "grid_fit.h"
 #include "orvel8_debugger.h"
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
@@ -17,11 +18,14 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/mstream.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include <algorithm>
+
 // clang-format off
-wxBEGIN_EVENT_TABLE(programWatch, wxPanel)
+wxBEGIN_EVENT_TABLE(programWatch, wxScrolledWindow)
     EVT_SHOW(programWatch::OnShow)
     EVT_BUTTON(ID_PROGRAM_RESET, programWatch::OnUpdateButton)
     EVT_BUTTON(ID_PROGRAM_SCROLL, programWatch::OnUpdateButton)
@@ -56,11 +60,30 @@ wxBitmap picture(const unsigned char* data, size_t size)
 
 wxColour colour(const uint8_t rgb[3]) { return wxColour(rgb[0], rgb[1], rgb[2]); }
 
+// A run button of at most 30 x 30 pixels that still shows its whole
+// 24 x 24 picture: the theme's padding around the picture is made small
+// enough, and a theme that needs more room than that gets it.
+class RunButton : public wxBitmapButton {
+public:
+    RunButton(wxWindow* parent, wxWindowID id, const wxBitmap& picture)
+        : wxBitmapButton(parent, id, picture, wxDefaultPosition, wxSize(30, 30))
+    {
+#ifdef __WXGTK3__
+        GTKApplyCssStyle("* { padding: 2px; min-width: 0; min-height: 0; }");
+        SetMinSize(wxDefaultSize);
+        InvalidateBestSize();
+#endif
+        const wxSize need = GetBestSize();
+        SetMaxSize(wxSize(std::max(30, need.x), std::max(30, need.y)));
+    }
+};
+
 } // namespace
 
 programWatch::programWatch(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : wxPanel(parent, id, pos, size, style, "panel")
+    : wxScrolledWindow(parent, id, pos, size, style | wxHSCROLL | wxVSCROLL, "panel")
 {
+    SetScrollRate(10, 10);
 }
 
 void programWatch::destroyControls()
@@ -109,9 +132,8 @@ void programWatch::createProgramWatch()
          debugger_breakpoints_24x24_png_size, "Manage breakpoints"},
     };
     for (const Button& b : buttons) {
-        auto* button = new wxBitmapButton(this, b.id, picture(b.data, b.size));
+        auto* button = new RunButton(this, b.id, picture(b.data, b.size));
         button->SetToolTip(b.tip);
-        button->SetMaxSize(wxSize(30, 30));
         *b.field = button;
     }
     resetButton = new wxButton(this, ID_PROGRAM_RESET, "RESET");
@@ -123,10 +145,26 @@ void programWatch::createProgramWatch()
     decodeGrid->SetLabelFont(frame->m_font);
     decodeGrid->SetDefaultCellFont(frame->m_font);
 
+    // Rows, labels and columns as large as their texts in the pane's font;
+    // the grids take the room that the fixed controls leave and scroll
+    // within it, and the panel scrolls only where even those do not fit.
+    for (wxGrid* grid : {registerGrid, decodeGrid})
+        fitGridRowsToFont(grid);
+    for (int c = 0; c < registerGrid->GetNumberCols(); ++c)
+        if (!registerGrid->IsReadOnly(0, c))
+            registerGrid->SetColSize(c, std::max(registerGrid->GetColSize(c), gridTextWidth(registerGrid, "00000000")));
+    fitGridRowLabels(registerGrid, wxString());
+    fitGridRowLabels(decodeGrid, frame->m_board->address_bits == 32 ? "00000000" : "0000");
+    fitGridToPane(decodeGrid, 1);
+
     auto* outer = new wxFlexGridSizer(3, 1, 10, 10);
+    outer->AddGrowableCol(0);
+    outer->AddGrowableRow(2);
     auto* registers = new wxStaticBoxSizer(wxHORIZONTAL, this, "Registers");
-    registers->Add(registerGrid, 1, wxALIGN_CENTER | wxALL, 5);
-    outer->Add(registers, 1, wxALL, 5);
+    registers->AddStretchSpacer();
+    registers->Add(registerGrid, 1000, wxALIGN_CENTER | wxALL, 5);
+    registers->AddStretchSpacer();
+    outer->Add(registers, 1, wxEXPAND | wxALL, 5);
 
     auto* controls = new wxFlexGridSizer(1, 2, 10, 0);
     auto* cpu = new wxStaticBoxSizer(wxVERTICAL, this, "CPU control/Options");
@@ -141,20 +179,28 @@ void programWatch::createProgramWatch()
     execution->Add(row, 1, wxALIGN_CENTER | wxALL, 5);
     controls->Add(execution, 1, wxALL, 5);
     outer->Add(controls, 1, wxALL, 5);
+    // The pane is at least as wide as the run buttons' row.
+    fitGridToPane(registerGrid, registerGrid->GetNumberRows(), controls->CalcMin().x - 20);
 
     auto* disassembly = new wxStaticBoxSizer(wxHORIZONTAL, this, "Disassembly");
     auto* column = new wxFlexGridSizer(2, 1, 10, 0);
+    column->AddGrowableCol(0);
+    column->AddGrowableRow(1);
     auto* top = new wxFlexGridSizer(1, 1, 0, 0);
     top->Add(scrollButton, 1, wxALL, 5);
     column->Add(top, 1, wxALL, 5);
     auto* grid = new wxFlexGridSizer(1, 2, 10, 0);
-    grid->Add(decodeGrid, 1, wxALL, 5);
-    column->Add(grid, 1, wxALL, 5);
-    disassembly->Add(column, 1, wxALL, 5);
-    outer->Add(disassembly, 1, wxALL, 5);
+    grid->AddGrowableCol(0);
+    grid->AddGrowableRow(0);
+    grid->Add(decodeGrid, 1, wxEXPAND | wxALL, 5);
+    column->Add(grid, 1, wxEXPAND | wxALL, 5);
+    disassembly->Add(column, 1, wxEXPAND | wxALL, 5);
+    outer->Add(disassembly, 1, wxEXPAND | wxALL, 5);
 
     SetSizer(outer, true);
+    FitInside();
     Layout();
+    frame->FitDebuggerPane();
 }
 
 // ---- register view -------------------------------------------------------------------
@@ -177,6 +223,8 @@ wxGrid* programWatch::CreateRegisterWindow(wxWindow* parent)
     }
     grid->SetRowLabelSize(0);
     grid->SetColLabelSize(0);
+    // The name columns are sized to their names in the font they are shown in.
+    grid->SetDefaultCellFont(GetFrame()->m_font);
     const bool cairn = GetFrame()->m_board->type == vpTypeCairn;
     for (int r = 0; r < layout->rows; ++r) {
         for (int v = 0; v < layout->valueColumns; ++v) {
@@ -282,7 +330,8 @@ void programWatch::UpdateDecodeWindow(vPlatform* record, int)
         return;
     const uint64_t pc = TargetGetCachedPC(record);
     const char* labelFormat = record->address_bits == 32 ? "%8.8X" : "%4.4X";
-    if (pc < record->dasm_low || pc > record->dasm_high || record->dasm_low == record->dasm_high) {
+    const bool rebuilt = pc < record->dasm_low || pc > record->dasm_high || record->dasm_low == record->dasm_high;
+    if (rebuilt) {
         record->dasm_low = pc;
         uint64_t a = pc;
         for (int r = 0; r < decodeRows; ++r) {
@@ -305,14 +354,74 @@ void programWatch::UpdateDecodeWindow(vPlatform* record, int)
             a += static_cast<uint64_t>(length);
         }
         record->dasm_high = insadr[decodeRows - 1];
+        widenDecodeColumns();
     }
     for (int r = 0; r < decodeRows; ++r) {
         const RowColours c = disassemblyRowColours(record, insadr[r], pc);
         decodeGrid->SetCellTextColour(r, 1, colour(c.text));
         decodeGrid->SetCellBackgroundColour(r, 1, colour(c.background));
     }
+    // When the target has stopped, its program counter's row is brought
+    // into view; a user who scrolled the rows keeps them until then.
+    const bool running = disassemblyTargetRuns(record);
+    if (!running && (rebuilt || pc != shownPc_ || shownRunning_)) {
+        const int row = programCounterRow(pc);
+        if (row >= 0)
+            showDecodeRow(row);
+        shownPc_ = pc;
+    }
+    shownRunning_ = running;
     decodeGrid->Refresh(true);
     decodeGrid->Update();
+}
+
+int programWatch::programCounterRow(uint64_t pc) const
+{
+    for (int r = 0; r < decodeRows; ++r)
+        if (insadr[r] == pc)
+            return r;
+    return -1;
+}
+
+void programWatch::showDecodeRow(int row)
+{
+    int unitX = 0, unitY = 0, startX = 0, startY = 0;
+    decodeGrid->GetScrollPixelsPerUnit(&unitX, &unitY);
+    decodeGrid->GetViewStart(&startX, &startY);
+    if (unitY <= 0)
+        return;
+    const wxRect cell = decodeGrid->CellToRect(row, 0);
+    const int top = cell.GetTop();
+    const int bottom = cell.GetBottom() + 1;
+    const int shown = decodeGrid->GetGridWindow()->GetClientSize().y;
+    const int viewTop = startY * unitY;
+    int y = startY;
+    if (top < viewTop || bottom - top > shown)
+        y = top / unitY;
+    else if (bottom > viewTop + shown)
+        y = (bottom - shown + unitY - 1) / unitY;
+    if (y != startY)
+        decodeGrid->Scroll(startX, y);
+}
+
+// The columns are as wide as the board's layout gives them, and wider where
+// a row's text needs it (the contents of a long instruction).
+void programWatch::widenDecodeColumns()
+{
+    bool changed = false;
+    for (int c = 0; c < 2; ++c) {
+        int width = c == 0 ? contentsWidth : decodeWidth;
+        for (int r = 0; r < decodeRows; ++r)
+            width = std::max(width, gridTextWidth(decodeGrid, decodeGrid->GetCellValue(r, c)));
+        if (width != decodeGrid->GetColSize(c)) {
+            decodeGrid->SetColSize(c, width);
+            changed = true;
+        }
+    }
+    if (changed) {
+        fitGridToPane(decodeGrid, 1);
+        Layout();
+    }
 }
 
 // ---- events --------------------------------------------------------------------------------
@@ -338,6 +447,8 @@ void programWatch::OnUpdateButton(wxCommandEvent& event)
         const uint64_t pc = TargetGetCachedPC(record);
         if (pc < record->dasm_low || pc > record->dasm_high)
             UpdateDecodeWindow(record, 1);
+        else if (const int row = programCounterRow(pc); row >= 0)
+            showDecodeRow(row);
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "vplatform.h"
 
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include <cstdint>
 #include <string>
@@ -17,7 +17,9 @@ class wxGrid;
 class wxGridEvent;
 class wxShowEvent;
 
-class programWatch : public wxPanel {
+// A panel that scrolls: where the pane is smaller than its controls, each
+// of them can still be reached.
+class programWatch : public wxScrolledWindow {
 public:
     programWatch(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
     ~programWatch() override = default;
@@ -67,8 +69,16 @@ private:
     void OnRightClickGrid(wxGridEvent& event);
     void OnLabelClickGrid(wxGridEvent& event);
     void destroyControls();
+    void widenDecodeColumns();
+    void showDecodeRow(int row);
+    int programCounterRow(uint64_t pc) const;
 
     int32_t boardType_ = 0;
+    // The program counter last brought into view, and whether the rows were
+    // greyed for a running target then; a stop or a new program counter
+    // brings its row into view again.
+    uint64_t shownPc_ = ~uint64_t{0};
+    bool shownRunning_ = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -7,6 +7,7 @@
 #include "orvel8_frame.h"
 #include "port_number.h"
 #include "settings_port_field.h"
+#include "settings_target_page.h"
 #include "vp_boardnames.h"
 #include "vplatform.h"
 
@@ -21,6 +22,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstring>
 
 // clang-format off
@@ -53,10 +55,10 @@ OptionsDialog::OptionsDialog(wxWindow* parent, wxWindowID id, const wxString& ti
 
     targetNotebook = new wxNotebook(this, wxID_ANY);
     targetPage = new wxPanel(targetNotebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-    new wxStaticText(targetPage, wxID_ANY, "Select target", wxPoint(5, 20));
+    auto* selectLabel = new wxStaticText(targetPage, wxID_ANY, "Select target", wxPoint(5, 20));
     targetCombo = new wxComboBox(targetPage, wxID_ANY, wxEmptyString, wxPoint(90, 20), wxSize(140, 25), 0, nullptr,
                                  wxCB_READONLY);
-    new wxStaticText(targetPage, wxID_ANY, "Port number", wxPoint(5, 50));
+    auto* portLabel = new wxStaticText(targetPage, wxID_ANY, "Port number", wxPoint(5, 50));
     portNumberText = new wxTextCtrl(targetPage, wxID_ANY, wxEmptyString, wxPoint(90, 50), wxSize(60, 25));
     limitTypedPortLength(portNumberText);
     auto* descriptionBox = new wxStaticBox(targetPage, wxID_ANY, "Description", wxPoint(250, 10), wxSize(270, 80));
@@ -80,14 +82,48 @@ OptionsDialog::OptionsDialog(wxWindow* parent, wxWindowID id, const wxString& ti
     applyButton = new wxButton(optionsPage, wxID_APPLY, "Apply", wxPoint(400, 310));
     defaultButton = new wxButton(optionsPage, wxID_ANY, "Default", wxPoint(300, 310));
 
+    layOutSettingsTargetPage({targetPage, selectLabel, targetCombo, portLabel, portNumberText, descriptionBox,
+                              descriptionText, computerBanner, cancelButton, okButton});
+    layOutOptionsPage();
+
     targetNotebook->AddPage(targetPage, "Target", true);
     targetNotebook->AddPage(optionsPage, "Options", false);
+    sizeSettingsDialog(this, targetNotebook);
 
     Bind(wxEVT_INIT_DIALOG, &OptionsDialog::OptionDialogEvent, this);
     cancelButton->Bind(wxEVT_BUTTON, &OptionsDialog::OnCancel, this);
     okButton->Bind(wxEVT_BUTTON, &OptionsDialog::OnOK, this);
     applyButton->Bind(wxEVT_BUTTON, &OptionsDialog::OnApply, this);
     defaultButton->Bind(wxEVT_BUTTON, &OptionsDialog::OnDefault, this);
+}
+
+// The toolchain box at the top; below it, in the same place, either the own
+// assembler's label and boxes or the four GNU option rows; Default and Apply
+// at the bottom right. Each control is as large as its text.
+void OptionsDialog::layOutOptionsPage()
+{
+    auto* own = new wxBoxSizer(wxVERTICAL);
+    own->Add(ownLabel, 0, wxBOTTOM, 10);
+    for (wxWindow* box : {listCheck, warningsCheck, symbolsCheck})
+        own->Add(box, 0, wxBOTTOM, 10);
+    auto* gnu = new wxFlexGridSizer(4, 2, 5, 10);
+    gnu->AddGrowableCol(1);
+    for (int i = 0; i < 4; ++i) {
+        gnuLabels[i]->SetMinSize(wxSize(std::max(60, gnuLabels[i]->GetBestSize().x), -1));
+        gnu->Add(gnuLabels[i], 0, wxALIGN_CENTER_VERTICAL);
+        gnu->Add(gnuFields[i], 1, wxEXPAND);
+    }
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(defaultButton, 0, wxRIGHT, 15);
+    buttons->Add(applyButton, 0);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(gnuCheck, 0, wxALL, 10);
+    column->Add(own, 0, wxLEFT | wxRIGHT, 10);
+    column->Add(gnu, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    column->AddStretchSpacer();
+    column->Add(buttons, 0, wxEXPAND | wxALL, 10);
+    optionsPage->SetSizer(column);
 }
 
 OptionsDialog::~OptionsDialog()
@@ -132,6 +168,8 @@ void OptionsDialog::set_visible_options(int mode)
         gnuLabels[i]->Show(mode == 0);
         gnuFields[i]->Show(mode == 0);
     }
+    // The controls shown take the place of those hidden.
+    optionsPage->Layout();
 }
 
 void OptionsDialog::SetOptions(tag_vPlatform* board)

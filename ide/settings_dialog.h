@@ -35,6 +35,7 @@ public:
     bool CollectOptions(tag_vPlatform* board);
     // 1 the own assembler's controls, 0 the GNU fields, else none.
     void set_visible_options(int mode);
+    void layOutOptionsPage();
 
     virtual void OptionDialogEvent(wxInitDialogEvent& event);
     void OnComboItemSelect(wxCommandEvent& event);

@@ -7,6 +7,7 @@
 #include "server_window.h"
 #include "server_window_model.h"
 #include "settings_port_field.h"
+#include "settings_target_page.h"
 #include "vantor_config.h"
 #include "vp_boardnames.h"
 #include "vplatform.h"
@@ -39,17 +40,21 @@ OptionsDialog::OptionsDialog(wxWindow* parent, wxWindowID id, const wxString& ti
     targetPage = new wxPanel(targetNotebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     okButton = new wxButton(targetPage, wxID_OK, "OK", wxPoint(400, 310));
     cancelButton = new wxButton(targetPage, wxID_CANCEL, "Cancel", wxPoint(300, 310));
-    new wxStaticText(targetPage, wxID_ANY, "Select target", wxPoint(5, 20));
+    auto* selectLabel = new wxStaticText(targetPage, wxID_ANY, "Select target", wxPoint(5, 20));
     targetCombo = new wxComboBox(targetPage, wxID_ANY, wxEmptyString, wxPoint(90, 20), wxSize(140, 25), 0, nullptr,
                                  wxCB_READONLY);
-    new wxStaticText(targetPage, wxID_ANY, "Port number", wxPoint(5, 50));
+    auto* portLabel = new wxStaticText(targetPage, wxID_ANY, "Port number", wxPoint(5, 50));
     portNumberText = new wxTextCtrl(targetPage, wxID_ANY, wxEmptyString, wxPoint(90, 50), wxSize(60, 25));
     limitTypedPortLength(portNumberText);
     auto* descriptionBox = new wxStaticBox(targetPage, wxID_ANY, "Description", wxPoint(250, 10), wxSize(270, 80));
     descriptionText = new wxStaticText(descriptionBox, wxID_ANY, wxEmptyString, wxPoint(5, 20));
     computerBanner = new wxBannerWindow(targetPage, wxID_ANY, wxLEFT, wxPoint(50, 100), wxSize(400, 200));
 
+    layOutSettingsTargetPage({targetPage, selectLabel, targetCombo, portLabel, portNumberText, descriptionBox,
+                              descriptionText, computerBanner, cancelButton, okButton});
+
     targetNotebook->AddPage(targetPage, "Target", true);
+    sizeSettingsDialog(this, targetNotebook);
 
     Bind(wxEVT_INIT_DIALOG, &OptionsDialog::OptionDialogEvent, this);
     cancelButton->Bind(wxEVT_BUTTON, &OptionsDialog::OnCancel, this);

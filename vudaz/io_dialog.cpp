@@ -29,17 +29,25 @@ ioDialog::ioDialog(wxWindow* parent, wxWindowID id, const wxString& title, const
     auto* portsBox = new wxStaticBoxSizer(wxVERTICAL, this, "IO-ports");
     portList = new wxListBox(portsBox->GetStaticBox(), ID_IO_PORT_LIST, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                              wxLB_SINGLE);
-    portsBox->Add(portList, 0, wxALL, 5);
+    // The lists fill their boxes, so that they show as many rows as fit.
+    portsBox->Add(portList, 1, wxEXPAND | wxALL, 5);
     portsBox->SetMinSize(300, 200);
 
     auto* devicesBox = new wxStaticBoxSizer(wxVERTICAL, this, "IO-devices");
     deviceList = new wxListBox(devicesBox->GetStaticBox(), ID_IO_DEVICE_LIST, wxDefaultPosition, wxDefaultSize, 0,
                                nullptr, wxLB_SINGLE);
-    devicesBox->Add(deviceList, 0, wxALIGN_CENTER | wxALL, 5);
+    devicesBox->Add(deviceList, 1, wxEXPAND | wxALL, 5);
     devicesBox->SetMinSize(300, 200);
 
     banner = new wxBannerWindow(this, wxID_ANY, wxLEFT, wxDefaultPosition, wxDefaultSize);
-    banner->SetMinSize(wxSize(200, 200));
+    // As large as the largest device picture, so that none is cut off.
+    wxSize pictures(200, 200);
+    for (int type = 0; type < 32; ++type) {
+        const wxBitmap picture = getDeviceBitmap(type);
+        if (picture.IsOk())
+            pictures.IncTo(picture.GetSize());
+    }
+    banner->SetMinSize(pictures);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     connectButton = new wxButton(this, wxID_APPLY, _("Connect"));

@@ -6,6 +6,7 @@
 #include "gdbtarget.h"
 #include "number_text_ctrl.h"
 #include "orvel8_breakpoints.h"
+#include "orvel8_started.h"
 #include "gui_test.h"
 #include "menu_rules.h"
 #include "message_control.h"
@@ -55,10 +56,6 @@ const char* holmProgram = "        ORG     $1000\n"
                           "loop    BRA     loop\n"
                           "        END     start\n";
 
-struct Message {
-    wxString text, caption;
-};
-
 // The answers of a scripted Holm target: PC 1000, a stop reply to a step or
 // a break, memory full of 12s, one-byte instructions, and OK to everything
 // else (after the console line of the monitor commands that send one).
@@ -80,55 +77,12 @@ std::vector<std::string> holmTargetReply(const std::string& data)
     return {F("OK")};
 }
 
-class Orvel8Debugger : public testing::Test {
+class Orvel8Debugger : public Orvel8Started {
 protected:
-    std::string home;
-    fs::path work;
-    Orvel8Frame* frame = nullptr;
-    std::vector<Message> messages;
-
-    void SetUp() override
-    {
-        home = useTemporaryHome();
-        work = fs::path(home) / "work";
-        fs::create_directories(work);
-        fs::current_path(work);
-        debuggerMessageHook = [this](const wxString& text, const wxString& caption) {
-            messages.push_back({text, caption});
-        };
-        frame = orvel8StartUp(std::string(VEXA_BINARY_DIR) + "/bin/orvel8", wxArrayString());
-        pumpEvents();
-    }
-    void TearDown() override
-    {
-        if (frame) {
-            if (frame->m_debugging)
-                frame->DebugClose();
-            frame->Destroy();
-            pumpEvents(3);
-        }
-        debuggerMessageHook = nullptr;
-        debuggerPopupHook = nullptr;
-        InitBreak();
-        delete wxConfigBase::Set(nullptr);
-        vpStopPlatform();
-        vpSelectPlatform(0);
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(home);
-    }
     void menu(int id)
     {
         wxCommandEvent event(wxEVT_MENU, id);
         frame->GetEventHandler()->ProcessEvent(event);
-    }
-    template <class Condition> bool pumpFor(int seconds, Condition condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!condition() && std::chrono::steady_clock::now() < end) {
-            pumpEvents(1);
-            wxMilliSleep(10);
-        }
-        return condition();
     }
     // As pumpFor, but the loop never sleeps between dispatches: whatever
     // arrives is handled the moment it is there.
@@ -142,25 +96,6 @@ protected:
         }
         return condition();
     }
-    std::string assemble(const char* source, const std::string& name)
-    {
-        std::ofstream(work / (name + ".s09")) << source;
-        const int rc = runTool({std::string(VEXA_BINARY_DIR) + "/bin/brasm09", name + ".s09"},
-                               (work / "as.out").string(), (work / "as.err").string());
-        EXPECT_EQ(rc, 0);
-        return (work / (name + ".s19")).string();
-    }
-    // The simulator with the board of that settings name, listening on the port.
-    testing::AssertionResult startVantor(VantorProcess& vantor, const std::string& board, unsigned short port)
-    {
-        vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=" + board + "\ngdbPort=" +
-                             std::to_string(port) + "\n");
-        if (!vantor.start())
-            return testing::AssertionFailure() << "vantor did not start";
-        if (!vantor.waitForLine("status|Listening @localhost:" + std::to_string(port) + "|"))
-            return testing::AssertionFailure() << vantor.errors();
-        return testing::AssertionSuccess();
-    }
     // The Holm program assembled and a session started with it on a
     // simulator of its own; the program's path.
     wxString debugHolmProgram(VantorProcess& vantor)
@@ -173,8 +108,6 @@ protected:
         frame->Debug(&program);
         return program;
     }
-    programWatch* watch() { return dynamic_cast<programWatch*>(frame->m_programView); }
-    archMemory* memory() { return dynamic_cast<archMemory*>(frame->m_memoryView); }
     wxString reg(int row) { return watch()->registerGrid->GetCellValue(row, 0); }
     void pressButton(wxWindow* button)
     {

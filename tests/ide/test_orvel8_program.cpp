@@ -114,6 +114,17 @@ TEST_F(Orvel8Program, StartsInTheGivenDirectoryAndWritesItsSettingsAtTheEnd)
     EXPECT_NE(text.find("file1="), std::string::npos);
 }
 
+TEST_F(Orvel8Program, AFreshStartPrintsNoToolkitComplaint)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitForTitle("Orvel8 [Cairn/ST32F407]")) << readFile(home / "stderr.txt");
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // laid out and drawn
+    EXPECT_EQ(stop(), 0);
+    const std::string errors = readFile(home / "stderr.txt");
+    EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Gtk-WARNING"), std::string::npos) << errors;
+}
+
 TEST_F(Orvel8Program, TitleNamesTheBoardOfTheSettings)
 {
     fs::create_directories(settings.parent_path());

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -92,11 +94,103 @@ int distinctColours(const wxImage& image)
     return static_cast<int>(colours.size());
 }
 
+namespace {
+
+std::string describe(const wxWindow* window, const wxRect& rect)
+{
+    return wxString(window->GetClassInfo()->GetClassName()).utf8_string() + " \"" + window->GetName().utf8_string() + "\" " +
+           std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height);
+}
+
+} // namespace
+
+std::string cutOff(wxWindow* control, bool content)
+{
+    if (!control)
+        return "no control";
+    if (!control->IsShownOnScreen())
+        return describe(control, control->GetScreenRect()) + " is not shown";
+    const wxRect rect = control->GetScreenRect();
+    for (wxWindow* holder = control->GetParent(); holder && !control->IsTopLevel(); holder = holder->GetParent()) {
+        const wxRect visible(holder->ClientToScreen(wxPoint(0, 0)), holder->GetClientSize());
+        if (!visible.Contains(rect))
+            return describe(control, rect) + " lies outside the visible area of " + describe(holder, visible);
+        if (holder->IsTopLevel())
+            break;
+    }
+    if (content) {
+        wxSize best = control->GetBestSize();
+        // A text field needs the width of its text and of a frame of about
+        // two characters, and the height of a line (the toolkit's own
+        // measure of a field depends on where the field's text stands); a
+        // combo box needs the width of its longest row.
+        if (auto* field = dynamic_cast<wxTextCtrl*>(control)) {
+            best.x = field->GetTextExtent(field->GetValue()).x + 2 * field->GetCharWidth() + 4;
+            best.y = field->GetCharHeight() + 4;
+        } else if (auto* combo = dynamic_cast<wxComboBox*>(control)) {
+            int widest = 0;
+            for (unsigned i = 0; i < combo->GetCount(); ++i)
+                widest = std::max(widest, combo->GetTextExtent(combo->GetString(i)).x);
+            best.x = combo->GetSizeFromTextSize(widest).x;
+        }
+        if (rect.width < best.x || rect.height < best.y)
+            return describe(control, rect) + " is smaller than its content, " + std::to_string(best.x) + "x" +
+                   std::to_string(best.y);
+    }
+    return std::string();
+}
+
+std::vector<wxWindow*> shownDescendants(wxWindow* window)
+{
+    std::vector<wxWindow*> all;
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown())
+            continue;
+        all.push_back(child);
+        for (wxWindow* inner : shownDescendants(child))
+            all.push_back(inner);
+    }
+    return all;
+}
+
+std::string overlappingChildren(wxWindow* window)
+{
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : window->GetChildren())
+        if (child->IsShown() && !child->IsTopLevel())
+            shown.push_back(child);
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->GetRect().Intersects(shown[j]->GetRect()))
+                return describe(shown[i], shown[i]->GetRect()) + " covers " + describe(shown[j], shown[j]->GetRect());
+    return std::string();
+}
+
+std::string targetPageFaults(wxWindow* dialog, wxWindow* page, wxWindow* picture, const wxSize& pictureSize)
+{
+    std::string faults;
+    auto add = [&](const std::string& fault) {
+        if (!fault.empty())
+            faults += fault + "\n";
+    };
+    if (dialog->GetSize().x < 540 || dialog->GetSize().y < 440)
+        add("dialog " + describe(dialog, dialog->GetRect()) + " is smaller than 540x440");
+    for (wxWindow* control : shownDescendants(page))
+        add(cutOff(control, control != picture));
+    if (picture->GetSize().x < pictureSize.x || picture->GetSize().y < pictureSize.y)
+        add(describe(picture, picture->GetRect()) + " is smaller than its picture");
+    add(overlappingChildren(page));
+    return faults;
+}
+
 std::string useTemporaryHome()
 {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    fs::path home = fs::temp_directory_path() /
-                    ("vantor-gui-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    // Parameterised tests have names with slashes: the home is one folder.
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    fs::path home = fs::temp_directory_path() / ("vantor-gui-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(home);
     fs::create_directories(home);
     setenv("HOME", home.c_str(), 1);

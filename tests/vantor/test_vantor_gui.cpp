@@ -1,5 +1,6 @@
 // The simulator's main window and settings dialog with real windows: status
 // bar, log pane, menus, cycle counter link, settings dialog, screenshots.
+#include "board_pictures.h"
 #include "board_table.h"
 #include "gdb_log.h"
 #include "gui_test.h"
@@ -239,7 +240,9 @@ TEST_F(MainWindow, SettingsDialogShowsTheSelectedBoard)
     start();
     OptionsDialog dialog(window, wxID_ANY, "Settings", wxDefaultPosition, wxSize(254, 405), wxCAPTION);
     dialog.Init();
-    EXPECT_EQ(dialog.GetSize(), wxSize(540, 440));
+    // Its usual size, or wider where the desktop's font needs it.
+    EXPECT_GE(dialog.GetSize().x, 540);
+    EXPECT_EQ(dialog.GetSize().y, 440);
     EXPECT_EQ(dialog.targetCombo->GetString(0), "No target");
     EXPECT_EQ(dialog.targetCombo->GetStringSelection(), "Holm/MC6809");
     EXPECT_EQ(dialog.portNumberText->GetValue(), wxString::Format("%u", static_cast<unsigned>(window->gdbPort)));
@@ -256,6 +259,33 @@ TEST_F(MainWindow, SettingsDialogShowsTheSelectedBoard)
     EXPECT_EQ(image.GetSize(), dialog.GetClientSize());
     EXPECT_GT(distinctColours(image), 8);
     dialog.Hide();
+}
+
+TEST_F(MainWindow, SettingsDialogShowsEveryTextWhole)
+{
+    start();
+    const std::pair<vpPlatformType, const char*> boards[] = {{vpTypeNone, "none"},  {vpTypeHolm, "Holm"},
+                                                             {vpTypeTarn, "Tarn"},  {vpTypeFell, "Fell"},
+                                                             {vpTypeSkerry, "Skerry"}, {vpTypeBrae, "Brae"},
+                                                             {vpTypeCairn, "Cairn"}};
+    for (const auto& [type, name] : boards) {
+        SCOPED_TRACE(name);
+        if (type == vpTypeNone)
+            vpSelectPlatform(0);
+        else
+            vpSelectPlatformByType(type);
+        OptionsDialog dialog(window, wxID_ANY, "Settings", wxDefaultPosition, wxSize(254, 405), wxCAPTION);
+        dialog.Init();
+        dialog.Show();
+        pumpEvents();
+        const wxBitmap picture = getComputerBitmap(vpGetCurrentPlatform());
+        EXPECT_EQ(targetPageFaults(&dialog, dialog.targetPage, dialog.computerBanner,
+                                   picture.IsOk() ? picture.GetSize() : wxSize()),
+                  "");
+        if (type == vpTypeFell)
+            saveScreenshot(captureClientArea(&dialog), "settings_dialog_fell");
+        dialog.Hide();
+    }
 }
 
 TEST_F(MainWindow, SettingsDialogOkTakesPortAndBoardCancelRestores)

@@ -55,6 +55,17 @@ bool startsWith(const std::string& text, const std::string& prefix) { return tex
 
 } // namespace
 
+TEST_F(Program, AFreshStartPrintsNoToolkitComplaint)
+{
+    VantorProcess vantor(home);
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitFor([](const std::string& l) { return startsWith(l, "status|"); })) << vantor.errors();
+    ::sleep(1); // laid out and drawn
+    vantor.stop();
+    EXPECT_EQ(vantor.errors().find("CRITICAL"), std::string::npos) << vantor.errors();
+    EXPECT_EQ(vantor.errors().find("Gtk-WARNING"), std::string::npos) << vantor.errors();
+}
+
 TEST_F(Program, ServesOneClientAtATime)
 {
     VantorProcess vantor(home);

@@ -467,6 +467,36 @@ TEST_F(IoDialogTest, CancelClosesThisRunsWindowsAndOkKeepsThem)
     EXPECT_NE(HasConnection(0xE048, 0x20002), 0);
 }
 
+TEST_F(IoDialogTest, EveryPictureAndRowShowsWhole)
+{
+    fake_boards::stop();
+    fake_boards::start({1, 3, 4, 5, 6, 7});
+    for (vpPlatformType type : {vpTypeHolm, vpTypeTarn, vpTypeFell, vpTypeSkerry, vpTypeBrae, vpTypeCairn}) {
+        SCOPED_TRACE(type);
+        vpSelectPlatformByType(type);
+        ASSERT_EQ(dialog->Init(), 1);
+        dialog->Show();
+        pumpEvents();
+        for (wxWindow* control : shownDescendants(dialog))
+            EXPECT_EQ(cutOff(control, control != dialog->banner && control != dialog->portList &&
+                                          control != dialog->deviceList),
+                      "");
+        for (unsigned port = 0; port < dialog->portList->GetCount(); ++port) {
+            select(dialog->portList, dialog->portList->GetString(port));
+            for (unsigned device = 0; device < dialog->deviceList->GetCount(); ++device) {
+                select(dialog->deviceList, dialog->deviceList->GetString(device));
+                const wxBitmap picture = getDeviceBitmap(dialog->bannerType);
+                SCOPED_TRACE(dialog->deviceList->GetString(device).utf8_string());
+                if (!picture.IsOk())
+                    continue; // a type without a picture
+                EXPECT_GE(dialog->banner->GetSize().x, picture.GetWidth());
+                EXPECT_GE(dialog->banner->GetSize().y, picture.GetHeight());
+            }
+        }
+        dialog->Hide();
+    }
+}
+
 TEST_F(IoDialogTest, Screenshot)
 {
     ASSERT_EQ(dialog->Init(), 1);
