@@ -2,7 +2,7 @@
 // home and a working-directory argument it shows "Orvel8 [<board>]", and a
 // termination request ends it like Exit, with the settings written, text
 // settings byte for byte whatever the locale.
-#include "run_tool.h"
+#include "display_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -73,21 +73,11 @@ protected:
         return rc == 0;
     }
     // Waits until a top-level window of that title is on the display.
-    bool waitForTitle(const std::string& title)
-    {
-        const fs::path tree = home / "tree.txt";
-        for (int i = 0; i < 300; ++i) {
-            runTool({"xwininfo", "-root", "-tree"}, tree.string());
-            if (readFile(tree).find("\"" + title + "\"") != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    int stop()
+    bool waitForTitle(const std::string& title) { return !waitForWindow("orvel8", title).empty(); }
+    int stop(int seconds = 30)
     {
         ::kill(pid, SIGTERM);
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < seconds * 10; ++i) {
             int status = 0;
             if (::waitpid(pid, &status, WNOHANG) == pid) {
                 pid = -1;
@@ -176,5 +166,59 @@ TEST_F(Orvel8Program, TextSettingsSurviveByteForByteInEitherLocale)
             EXPECT_NE(text.find("asOpt.objdump_option_string=" + longest + "\n"), std::string::npos);
         }
         fs::remove_all(file.parent_path());
+    }
+}
+
+// A termination request ends the program as Exit does whatever is open: a
+// dialog, a message box, the question whether to save a modified file, a file
+// chooser, the page setup or a popup menu. No crash, no wait for an answer,
+// the settings written. Everything is opened with keys and clicks on the
+// display.
+TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
+{
+    const fs::path source = work / "prog.s09";
+    struct Row {
+        const char* window; // its title
+        std::vector<std::string> keys;
+        bool edited; // prog.s09 opened through the file chooser and changed first
+        bool popup;  // the navigator's popup menu, opened with a right click
+    } rows[] = {
+        {"Settings", {"F10", "Right", "Right", "Right", "Up", "Return"}, false, false},
+        {"About Orvel8", {"F10", "Left", "Down", "Return"}, false, false},
+        {"Open file", {"ctrl+o"}, false, false},
+        {"Page Setup", {"F10", "Up", "Up", "Return"}, false, false},
+        {"Close", {"F10", "Up", "Return"}, true, false}, // File > Exit
+        {"orvel8", {}, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.window);
+        std::ofstream(source) << "  nop\n";
+        // The file chooser keeps its own settings in memory, not in the home.
+        ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
+        const std::string main = waitForWindow("orvel8", "Orvel8 [Cairn/ST32F407]");
+        ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
+        if (row.edited) {
+            // The chooser starts in the working directory.
+            ASSERT_TRUE(pressKeys(main, {"ctrl+o", "ctrl+l", "type:prog.s09", "Return"}));
+            ASSERT_TRUE(waitUntilGone("orvel8", "Open file"));
+            ASSERT_TRUE(pressKeys(main, {"type:x"}));
+        }
+        ASSERT_TRUE(pressKeys(main, row.keys));
+        if (row.popup) {
+            ASSERT_TRUE(clickAt(main, 60, 200, 3));
+        }
+        ASSERT_FALSE(waitForWindow("orvel8", row.window).empty());
+        fs::remove(settings); // written again at the end
+        EXPECT_EQ(stop(10), 0);
+        const std::string errors = readFile(home / "stderr.txt");
+        for (const char* fault : {"free(", "CRITICAL", "Sanitizer"})
+            EXPECT_EQ(errors.find(fault), std::string::npos) << errors;
+        EXPECT_NE(readFile(settings).find("SelectedPlatform=CAIRN"), std::string::npos);
+        EXPECT_EQ(readFile(source), "  nop\n"); // nobody answered to save it
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
     }
 }
