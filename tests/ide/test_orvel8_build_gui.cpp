@@ -10,6 +10,7 @@
 #include "message_control.h"
 #include "navigator.h"
 #include "options.h"
+#include "ordinary_user.h"
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
 #include "settings_dialog.h"
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <tuple>
 
 namespace fs = std::filesystem;
@@ -715,6 +717,41 @@ TEST_F(Orvel8Build, BuildSavesOnlyChangedEditorsOfTheFile)
     const auto built = fs::last_write_time(source);
     frame->AssembleNamedFile(wxString::FromUTF8(source.string()));
     EXPECT_EQ(fs::last_write_time(source), built);
+}
+
+TEST_F(Orvel8Build, ASaveThatFailsStopsTheBuild)
+{
+    // A source in a shared read-only folder, edited and built by the
+    // ordinary user: the build would assemble the older text.
+    start();
+    frameLinkHooks().openNamedFile = nullptr; // the editor's own open
+    vpSelectPlatformByType(vpTypeHolm)->opt_usegas = 0;
+    ::chmod(home.c_str(), 0755);
+    const fs::path shared = work / "shared";
+    fs::create_directories(shared);
+    const fs::path source = shared / "prog.s09";
+    std::ofstream(source) << " ORG $1000\n NOP\n";
+    frame->OpenNamedFile(wxString::FromUTF8(source.string()));
+    wxStyledTextCtrl* edit = frame->GetEditFromTab();
+    ASSERT_NE(edit, nullptr);
+    edit->AppendText(" LDA #1\n");
+    ::chmod(source.c_str(), 0444);
+    ::chmod(shared.c_str(), 0555);
+    ::chmod(work.c_str(), 0777); // where the build's outputs would go
+    frame->m_messages->SetValue("earlier output\n");
+    messages.clear();
+    {
+        ActingAsOrdinaryUser user;
+        ASSERT_TRUE(user.ok());
+        frame->AssembleNamedFile(wxString::FromUTF8(source.string()));
+    }
+    ::chmod(shared.c_str(), 0755);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The file " + source.string() + " could not be saved: Permission denied");
+    EXPECT_EQ(frame->m_messages->GetValue(), "earlier output\n") << "the build ran";
+    EXPECT_FALSE(fs::exists(work / "prog.s19"));
+    EXPECT_TRUE(edit->IsModified());
+    EXPECT_EQ(readText(source), " ORG $1000\n NOP\n");
 }
 
 TEST_F(Orvel8Build, BuildWritesNoOtherFilesEditor)
