@@ -227,6 +227,78 @@ TEST_F(Orvel8Build, SettingsFileReadsBackAndRefusesWhatDoesNotFit)
     EXPECT_STREQ(after.objdump_option_string, before.objdump_option_string);
 }
 
+TEST_F(Orvel8Build, ALinkedSettingsFileIsWrittenThroughTheLink)
+{
+    // The settings live in a dotfiles folder and are reached through a link,
+    // whose file need not exist yet (the first start writes it).
+    struct Row {
+        const char* name;
+        const char* before; // the linked file's text; null: none yet
+    } rows[] = {
+        {"a link to the file", "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\n"},
+        {"a dangling link", nullptr},
+    };
+    const fs::path dotfiles = fs::path(home) / "dotfiles";
+    const fs::path linked = dotfiles / "Orvel8.config";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::create_directories(dotfiles);
+        fs::create_directories(settings.parent_path());
+        if (row.before)
+            std::ofstream(linked) << row.before;
+        fs::create_symlink("../../dotfiles/Orvel8.config", settings);
+        start();
+        frame->m_gdbPort = 4321;
+        frame->Destroy(); // the settings are written as the window goes
+        pumpEvents(3);
+        frame = nullptr;
+        vpStopPlatform();
+        ASSERT_TRUE(fs::is_symlink(settings));
+        EXPECT_EQ(fs::read_symlink(settings), "../../dotfiles/Orvel8.config");
+        const std::string text = readText(linked);
+        EXPECT_NE(text.find("Settings=Orvel8\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("gdbPort=4321\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("WorkingDirectory=" + work.string() + "\n"), std::string::npos) << text;
+        for (const auto& entry : fs::directory_iterator(settings.parent_path()))
+            EXPECT_EQ(entry.path(), settings) << "left beside the link";
+        fs::remove_all(dotfiles);
+        fs::remove_all(settings.parent_path());
+    }
+}
+
+TEST_F(Orvel8Build, SettingsThatCannotBeWrittenAreReported)
+{
+    // Settings the ordinary user may read but not write, in a folder they
+    // may not write either: the settings dialog's OK says so in a message
+    // box, the end of the program on the error stream (nobody is left to
+    // answer a box, perhaps after a termination signal).
+    start();
+    ::chmod(home.c_str(), 0755);
+    const std::string before = readText(settings);
+    const wxString message = "The settings file " + settings.string() + " could not be saved: Permission denied";
+    ActingAsOrdinaryUser user;
+    ASSERT_TRUE(user.ok());
+    messages.clear();
+    {
+        OptionsDialog dialog(frame, wxID_ANY, "Settings", wxDefaultPosition, wxDefaultSize, wxCAPTION);
+        dialog.Init();
+        dialog.portNumberText->ChangeValue("4321");
+        press(dialog.okButton);
+    }
+    EXPECT_EQ(frame->m_gdbPort, 4321);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], message);
+    testing::internal::CaptureStderr();
+    frame->Destroy();
+    pumpEvents(3);
+    frame = nullptr;
+    const std::string said = testing::internal::GetCapturedStderr();
+    const size_t at = said.find(message.utf8_string() + "\n");
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(message.utf8_string(), at + 1), std::string::npos) << "told more than once: " << said;
+    EXPECT_EQ(readText(settings), before);
+}
+
 TEST_F(Orvel8Build, SettingsDialogShowsTheBoardsOptions)
 {
     start();
