@@ -276,22 +276,24 @@ TEST_F(Orvel8Build, SettingsThatCannotBeWrittenAreReported)
     ::chmod(home.c_str(), 0755);
     const std::string before = readText(settings);
     const wxString message = "The settings file " + settings.string() + " could not be saved: Permission denied";
-    ActingAsOrdinaryUser user;
-    ASSERT_TRUE(user.ok());
     messages.clear();
+    testing::internal::CaptureStderr(); // the capture's file is root's: read back as root
     {
-        OptionsDialog dialog(frame, wxID_ANY, "Settings", wxDefaultPosition, wxDefaultSize, wxCAPTION);
-        dialog.Init();
-        dialog.portNumberText->ChangeValue("4321");
-        press(dialog.okButton);
+        ActingAsOrdinaryUser user;
+        ASSERT_TRUE(user.ok());
+        {
+            OptionsDialog dialog(frame, wxID_ANY, "Settings", wxDefaultPosition, wxDefaultSize, wxCAPTION);
+            dialog.Init();
+            dialog.portNumberText->ChangeValue("4321");
+            press(dialog.okButton);
+        }
+        EXPECT_EQ(frame->m_gdbPort, 4321);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], message);
+        frame->Destroy();
+        pumpEvents(3);
+        frame = nullptr;
     }
-    EXPECT_EQ(frame->m_gdbPort, 4321);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], message);
-    testing::internal::CaptureStderr();
-    frame->Destroy();
-    pumpEvents(3);
-    frame = nullptr;
     const std::string said = testing::internal::GetCapturedStderr();
     const size_t at = said.find(message.utf8_string() + "\n");
     EXPECT_NE(at, std::string::npos) << said;

@@ -284,13 +284,15 @@ TEST_F(Settings, AFailedWriteAtExitIsToldOnTheErrorStream)
     const std::string before = "[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\n";
     writeFile(before);
     ::chmod(home.c_str(), 0755);
-    ActingAsOrdinaryUser user;
-    ASSERT_TRUE(user.ok());
-    OpenConfig();
-    EXPECT_EQ(vpGetCurrentTargetPlatformType(), vpTypeHolm);
-    port = 4321;
-    testing::internal::CaptureStderr();
-    closeRun();
+    testing::internal::CaptureStderr(); // the capture's file is root's: read back as root
+    {
+        ActingAsOrdinaryUser user;
+        ASSERT_TRUE(user.ok());
+        OpenConfig();
+        EXPECT_EQ(vpGetCurrentTargetPlatformType(), vpTypeHolm);
+        port = 4321;
+        closeRun();
+    }
     const std::string said = testing::internal::GetCapturedStderr();
     const std::string message = "The settings file " + file.string() + " could not be saved: Permission denied\n";
     const size_t at = said.find(message);

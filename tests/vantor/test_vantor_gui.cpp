@@ -309,30 +309,32 @@ TEST_F(MainWindow, SettingsDialogOkTakesPortAndBoardCancelRestores)
 TEST_F(MainWindow, SettingsThatCannotBeWrittenAreReported)
 {
     // A settings folder the ordinary user may not write: the first start's
-    // defaults and the dialog's OK are told in the log, the end on the error
-    // stream, where nothing else is left to show it.
+    // defaults and the dialog's OK are told in the log, the end (once) on the
+    // error stream, where nothing else is left to show it.
     fs::create_directories(settings.parent_path());
     ::chmod(home.c_str(), 0755);
     const wxString message = "The settings file " + settings.string() + " could not be saved: Permission denied\n";
-    ActingAsOrdinaryUser user;
-    ASSERT_TRUE(user.ok());
-    window = new GdbServerWindow();
-    EXPECT_TRUE(log().Contains(message)) << log();
+    testing::internal::CaptureStderr(); // the capture's file is root's: read back as root
     {
-        OptionsDialog dialog(window, wxID_ANY, "Settings", wxDefaultPosition, wxSize(254, 405), wxCAPTION);
-        dialog.Init();
-        dialog.portNumberText->ChangeValue(wxString::Format("%u", static_cast<unsigned>(freePort())));
-        window->logText->Clear();
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(dialog.okButton);
-        dialog.okButton->GetEventHandler()->ProcessEvent(ok);
+        ActingAsOrdinaryUser user;
+        ASSERT_TRUE(user.ok());
+        window = new GdbServerWindow();
+        EXPECT_TRUE(log().Contains(message)) << log();
+        {
+            OptionsDialog dialog(window, wxID_ANY, "Settings", wxDefaultPosition, wxSize(254, 405), wxCAPTION);
+            dialog.Init();
+            dialog.portNumberText->ChangeValue(wxString::Format("%u", static_cast<unsigned>(freePort())));
+            window->logText->Clear();
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(dialog.okButton);
+            dialog.okButton->GetEventHandler()->ProcessEvent(ok);
+        }
+        EXPECT_TRUE(log().Contains(message)) << log();
+        window->Close(true);
+        window = nullptr;
+        pumpEvents(3);
+        delete wxConfigBase::Set(nullptr);
     }
-    EXPECT_TRUE(log().Contains(message)) << log();
-    testing::internal::CaptureStderr();
-    window->Close(true);
-    window = nullptr;
-    pumpEvents(3);
-    delete wxConfigBase::Set(nullptr);
     const std::string said = testing::internal::GetCapturedStderr();
     const size_t at = said.find(message.utf8_string());
     EXPECT_NE(at, std::string::npos) << said;
