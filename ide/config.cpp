@@ -4,6 +4,7 @@
 #include "ide_dialogs.h"
 
 #include "options.h"
+#include "settings_file.h"
 #include "settings_folder.h"
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
@@ -12,7 +13,6 @@
 #include "vplatform.h"
 
 #include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 
@@ -120,8 +120,7 @@ void OpenConfig()
         return;
     const wxString file = folder + wxFileName::GetPathSeparator() + "Orvel8" + ".config";
     configPath = file;
-    auto* config = new wxFileConfig("Vexa", "Orvel8", file, wxEmptyString,
-                                    wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+    auto* config = new SettingsFile("Vexa", "Orvel8", file, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
     // Paths and options are stored as typed: a "$NAME" in a folder's name or
     // an option must come back unexpanded.
     config->SetExpandEnvVars(false);
@@ -182,12 +181,15 @@ void ConfigToCore()
             readBoard(config, platforms[slot]);
 }
 
-void CoreToConfig()
+namespace {
+
+// The program's values into the settings object; false when there is no
+// object or no board, and so nothing to write.
+bool storeValues(wxConfigBase* config)
 {
-    wxConfigBase* config = wxConfigBase::Get(false);
     vPlatform* selected = vpGetCurrentPlatformHandle();
     if (!config || !selected)
-        return;
+        return false;
     config->Write("/Configuration/WorkingDirectory", wxFileName::GetCwd());
     const char* name = getPlatformConfigName(selected->platform_type);
     config->Write("/Configuration/SelectedPlatform", wxString::FromUTF8(name ? name : ""));
@@ -197,7 +199,20 @@ void CoreToConfig()
     for (int slot = 1; slot <= 8 && slot < vpRegistrySlots; ++slot)
         if (platforms[slot])
             writeBoard(config, platforms[slot]);
-    config->Flush();
+    return true;
+}
+
+} // namespace
+
+void CoreToConfig()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!storeValues(config) || config->Flush())
+        return;
+    // While the program runs (its first start, the settings dialog) the
+    // user is told at once.
+    if (auto* file = dynamic_cast<SettingsFile*>(config))
+        ideDialogs().error(file->failure(), _("Settings"));
 }
 
 void CloseConfig()
@@ -205,9 +220,13 @@ void CloseConfig()
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!config)
         return;
-    CoreToConfig();
+    storeValues(config);
     if (Orvel8Frame* frame = GetFrame())
         frame->m_history.Save(*config);
+    // The window is going (perhaps for a termination signal, with nobody to
+    // answer a message box): a failed write goes to the error stream.
+    if (auto* file = dynamic_cast<SettingsFile*>(config))
+        file->flushAtExit();
     delete wxConfigBase::Set(nullptr);
 }
 

@@ -30,5 +30,8 @@ wxString orvel8ConfigPath();
 
 void OpenConfig();
 void ConfigToCore();
+// Program to file; a failed write is shown in a message box.
 void CoreToConfig();
+// At the main window's end: the values and the recent files to the file (a
+// failed write is told on the error stream), then the settings object goes.
 void CloseConfig();

@@ -1,6 +1,7 @@
 #include "edit.h"
 
 #include "asm_lexer.h"
+#include "file_output.h"
 #include "find_replace.h"
 #include "options.h"
 #include "orvel8_frame.h"
@@ -12,10 +13,7 @@
 #include <wx/file.h>
 #include <wx/utils.h>
 
-#include <cstdio>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -185,23 +183,12 @@ bool Edit::writeTo(const wxString& path)
     } else {
         bytes = text.utf8_string();
     }
-    const std::string target(path.fn_str());
-    const std::string temporary = target + ".saving";
-    struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && existed)
-        ::chmod(temporary.c_str(), old.st_mode & 07777);
-    if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    std::string reason;
+    if (!writeWholeFile(std::string(path.fn_str()), bytes, reason)) {
+        m_saveError = wxString::FromUTF8(reason);
         return false;
     }
+    m_saveError.clear();
     return true;
 }
 

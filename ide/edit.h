@@ -21,11 +21,15 @@ public:
     // editor then stays empty and must not be offered to the user.
     bool LoadFile(const wxFileName& name);
     bool InitializePrefs(const wxFileName& name);
-    // Writes the whole text to the path (through a temporary file beside it,
-    // so a failed write leaves the old file whole). On success the text
-    // counts as saved.
+    // Writes the whole text to the file the path names, as Unix tools write
+    // a user's file: through a symbolic link, with the file's mode, owner and
+    // other hard links kept, and a failed write leaving the old file whole.
+    // On success the text counts as saved; on failure saveError() says why.
     bool SaveFile(const wxString& path);
     bool BackupFile();
+    // The system's reason for the last failed save or backup ("Permission
+    // denied"); empty after a good one.
+    const wxString& saveError() const { return m_saveError; }
     bool Modified();
 
     const wxFileName& filename() const { return m_filename; }
@@ -63,6 +67,7 @@ private:
     wxFileName m_backupname;
     int m_marginNumber = 0;
     bool m_latin1 = false;
+    wxString m_saveError;
 
     bool writeTo(const wxString& path);
     wxDECLARE_EVENT_TABLE();

@@ -68,18 +68,21 @@ template <class F> void debugLoad(F* frame, const wxString& path)
 }
 
 // Only an editor whose text changed is written, and only to its own file.
-template <class F> void saveEditorsOf(F* frame, const wxString& fullPath)
+// A save that fails is reported and ends the walk: the build must not run
+// on the text the file still holds.
+template <class F> bool saveEditorsOf(F* frame, const wxString& fullPath)
 {
     if constexpr (HasEditAt<F>::value) {
         for (size_t page = 0; page < frame->m_editorBook->GetPageCount(); ++page) {
             auto* edit = frame->EditAt(page);
             if (!edit || !samePath(edit->filename().GetFullPath(), fullPath))
                 continue;
-            if (edit->Modified())
-                edit->SaveFile(edit->filename().GetFullPath());
+            if (edit->Modified() && !frame->SaveEditor(edit, edit->filename().GetFullPath()))
+                return false;
             edit->MarkerDeleteAll(0);
         }
     }
+    return true;
 }
 
 } // namespace
@@ -139,7 +142,7 @@ void linkAssembleNamedFile(Orvel8Frame* frame, const wxString& path)
     frame->AssembleNamedFile(path);
 }
 
-void linkSaveEditorsOf(Orvel8Frame* frame, const wxString& fullPath) { saveEditorsOf(frame, fullPath); }
+bool linkSaveEditorsOf(Orvel8Frame* frame, const wxString& fullPath) { return saveEditorsOf(frame, fullPath); }
 
 bool linkTerminalConnected(Orvel8Frame* frame)
 {

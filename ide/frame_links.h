@@ -31,6 +31,6 @@ void linkTerminalLoad(Orvel8Frame* frame, const wxString& path);
 void linkAssembleNamedFile(Orvel8Frame* frame, const wxString& path);
 // Saves the editors that hold the file at that full path (the same file as
 // samePath decides) and whose text changed, and clears their build-error
-// markers.
-void linkSaveEditorsOf(Orvel8Frame* frame, const wxString& fullPath);
+// markers. False when a save failed (reported to the user).
+bool linkSaveEditorsOf(Orvel8Frame* frame, const wxString& fullPath);
 bool linkTerminalConnected(Orvel8Frame* frame);

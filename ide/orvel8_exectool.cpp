@@ -99,7 +99,8 @@ void Orvel8Frame::AssembleNamedFile(wxString path)
     }
     // A "$NAME" or "~" in a folder's name is part of the name: no expansion.
     wxFileName file = normalisedPath(path);
-    linkSaveEditorsOf(this, file.GetFullPath());
+    if (!linkSaveEditorsOf(this, file.GetFullPath()))
+        return; // reported; the file still holds the older text
     const int result = runBinutil(&file);
     DoUpdateNavigator();
     // A failed build brings its messages forward; a good one leaves the

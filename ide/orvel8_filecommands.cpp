@@ -19,8 +19,6 @@
 
 #include <wx/filename.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,9 +42,7 @@ bool saveTo(Edit* edit, const wxString& path)
 {
     if (edit->SaveFile(path))
         return true;
-    const int error = errno;
-    ideDialogs().error(wxString::Format("The file %s could not be saved: %s", path, std::strerror(error)),
-                       "Save file");
+    ideDialogs().error(wxString::Format("The file %s could not be saved: %s", path, edit->saveError()), "Save file");
     return false;
 }
 
@@ -73,6 +69,8 @@ Closing saveBeforeClosing(Edit* edit)
 }
 
 } // namespace
+
+bool Orvel8Frame::SaveEditor(Edit* edit, const wxString& path) { return saveTo(edit, path); }
 
 Edit* Orvel8Frame::EditAt(size_t page)
 {

@@ -69,10 +69,14 @@ public:
     bool SaveOrDiscardEdits();
     // The editor on a page of the editor notebook, or null.
     Edit* EditAt(size_t page);
+    // Saves the editor's text to the path; a failure is reported ("The file
+    // ... could not be saved: <reason>") and the editor keeps its edits.
+    bool SaveEditor(Edit* edit, const wxString& path);
 
     // The build of a source file with the selected board's toolchain: the
-    // editors holding it are saved first, the tools' messages go to the
-    // Output page, the navigator then shows the new files.
+    // editors holding it are saved first (a save that fails is reported and
+    // nothing is built), the tools' messages go to the Output page, the
+    // navigator then shows the new files.
     void AssembleNamedFile(wxString path);
     int runBinutil(wxFileName* file);
 

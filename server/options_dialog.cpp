@@ -113,7 +113,8 @@ void OptionsDialog::OnOK(wxCommandEvent& event)
     else
         reportGdbPrintf(gdbLevelModerate, "Invalid port number\n");
     gdbHandlerReInit();
-    CoreToConfig();
+    if (!CoreToConfig())
+        GetServerWindow()->appendLog(wxString::FromUTF8(vantorConfigFailure()) + "\n");
     event.Skip();
 }
 

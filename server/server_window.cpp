@@ -221,6 +221,8 @@ GdbServerWindow::GdbServerWindow()
     vpStartPlatform();
     vantorConfigBind({&gdbPort, &loggingLevel});
     OpenConfig();
+    if (*vantorConfigFailure())
+        appendLog(wxString::FromUTF8(vantorConfigFailure()) + "\n");
     gdbSetLoggingLevel(loggingLevel);
 
     pollTimer = new wxTimer(this, ID_POLL_TIMER);

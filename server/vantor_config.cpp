@@ -2,12 +2,12 @@
 
 #include "port_number.h"
 #include "server_window_model.h"
+#include "settings_file.h"
 #include "settings_folder.h"
 #include "vp_boardnames.h"
 #include "vplatform.h"
 
 #include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/filename.h>
 
 #include <string>
@@ -16,6 +16,7 @@ namespace {
 
 VantorConfigFields fields{};
 std::string configPath;
+std::string writeFailure;
 
 constexpr uint16_t defaultPort = 1234;
 
@@ -24,6 +25,8 @@ constexpr uint16_t defaultPort = 1234;
 void vantorConfigBind(const VantorConfigFields& f) { fields = f; }
 
 const char* vantorConfigPath() { return configPath.c_str(); }
+
+const char* vantorConfigFailure() { return writeFailure.c_str(); }
 
 void OpenConfig()
 {
@@ -34,8 +37,9 @@ void OpenConfig()
         return;
     wxString file = folder + wxFileName::GetPathSeparator() + "Vantor" + ".config";
     configPath = file.utf8_string();
+    writeFailure.clear();
 
-    auto* config = new wxFileConfig("Vexa", "Vantor", file, wxEmptyString, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+    auto* config = new SettingsFile("Vexa", "Vantor", file, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
     // What the file holds is taken as written: no "$NAME" expansion.
     config->SetExpandEnvVars(false);
     wxConfigBase::Set(config);
@@ -87,14 +91,17 @@ void ConfigToCore()
         *fields.loggingLevel = static_cast<int>(value);
 }
 
-void CoreToConfig()
+namespace {
+
+// The program's values into the settings object; false when there is no
+// object or no board, and so nothing to write.
+bool storeValues(wxConfigBase* config)
 {
-    wxConfigBase* config = wxConfigBase::Get(false);
     if (!config)
-        return;
+        return false;
     vPlatform* board = vpGetCurrentPlatformHandle();
     if (!board)
-        return;
+        return false;
     int32_t type = vpGetCurrentTargetPlatformType();
     if (const char* name = getPlatformConfigName(type))
         config->Write("/Configuration/SelectedPlatform", wxString::FromUTF8(name));
@@ -102,7 +109,32 @@ void CoreToConfig()
     config->Write("/Configuration/logginglevel", static_cast<long>(fields.loggingLevel ? *fields.loggingLevel : 1));
     uint16_t port = fields.gdbPort ? *fields.gdbPort : 0;
     config->Write("/Configuration/gdbPort", static_cast<long>(port ? port : defaultPort));
-    config->Flush();
+    return true;
 }
 
-void CloseConfig() { CoreToConfig(); }
+// Keeps the reason of a failed write for vantorConfigFailure.
+bool noteResult(wxConfigBase* config, bool written)
+{
+    const auto* file = dynamic_cast<SettingsFile*>(config);
+    writeFailure = written || !file ? std::string() : file->failure().utf8_string();
+    return written;
+}
+
+} // namespace
+
+bool CoreToConfig()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!storeValues(config))
+        return true;
+    return noteResult(config, config->Flush());
+}
+
+bool CloseConfig()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!storeValues(config))
+        return true;
+    auto* file = dynamic_cast<SettingsFile*>(config);
+    return noteResult(config, file ? file->flushAtExit() : config->Flush());
+}

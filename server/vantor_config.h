@@ -17,14 +17,20 @@ void vantorConfigBind(const VantorConfigFields& fields);
 
 // The settings file's path (empty before OpenConfig).
 const char* vantorConfigPath();
+// Why the last write of the settings file failed: a message that names the
+// file and the system's reason; empty after a good write.
+const char* vantorConfigFailure();
 
 // At start: makes the folder when needed, creates the settings object and
 // installs it as the toolkit's global settings, applies the defaults and
-// reads the file, or writes a new file with the defaults.
+// reads the file, or writes a new file with the defaults (a failed write
+// leaves vantorConfigFailure set).
 void OpenConfig();
 // File to program.
 void ConfigToCore();
 // Program to file; nothing without a settings object or a selected board.
-void CoreToConfig();
-// At exit: CoreToConfig.
-void CloseConfig();
+// False when the file could not be written (vantorConfigFailure says why).
+bool CoreToConfig();
+// At exit: CoreToConfig, with a failed write told on the error stream, the
+// only place left to tell it.
+bool CloseConfig();

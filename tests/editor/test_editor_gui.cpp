@@ -10,6 +10,7 @@
 #include "find_replace.h"
 #include "gui_test.h"
 #include "ide_dialogs.h"
+#include "ordinary_user.h"
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
 #include "vplatform.h"
@@ -31,6 +32,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +68,9 @@ protected:
         home = useTemporaryHome();
         work = fs::path(home) / "work";
         fs::create_directories(work);
+        // Searchable by the ordinary user some cases act as.
+        ::chmod(home.c_str(), 0755);
+        ::chmod(work.c_str(), 0755);
         fs::current_path(work);
         answerHere();
         start();
@@ -276,16 +282,19 @@ TEST_F(EditorWindow, SaveWritesFileAndBackupAndSaysSo)
 
 TEST_F(EditorWindow, FailedSaveIsReportedAndKeepsTheEdits)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
+    // A read-only file in a read-only folder, saved by the ordinary user
+    // (root writes past both).
     const fs::path file = work / "ro.s09";
     writeFile(file, "old\n");
     frame->OpenNamedFile(file.string());
     current()->AppendText("new\n");
     ::chmod(work.c_str(), 0555);
     ::chmod(file.c_str(), 0444);
+    ActingAsOrdinaryUser user;
+    ASSERT_TRUE(user.ok());
     menu(wxID_SAVE);
-    EXPECT_EQ(errors.size(), 1u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "The file " + file.string() + " could not be saved: Permission denied");
     EXPECT_TRUE(current()->Modified());
     EXPECT_NE(frame->GetStatusBar()->GetStatusText(0), "File: ro.s09 saved");
     EXPECT_EQ(readFile(file), "old\n");
@@ -305,7 +314,8 @@ TEST_F(EditorWindow, FailedSaveOnAFullPathIsReported)
     current()->AppendText("new\n");
     fs::remove_all(dir);
     menu(wxID_SAVE);
-    EXPECT_EQ(errors.size(), 1u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "The file " + (dir / "b.s09").string() + " could not be saved: No such file or directory");
     EXPECT_TRUE(current()->Modified());
     replies = {IdeDialogs::Reply::Yes};
     menu(wxID_CLOSE);
@@ -313,6 +323,131 @@ TEST_F(EditorWindow, FailedSaveOnAFullPathIsReported)
     replies = {IdeDialogs::Reply::No};
     menu(wxID_CLOSE);
     EXPECT_EQ(editorPages(), 0);
+}
+
+TEST_F(EditorWindow, SaveWritesTheFileTheNameReachesAndNoOther)
+{
+    // Each case in a folder of its own. The editor holds "old\n" with
+    // "new\n" typed after it; a link leads into "dotfiles".
+    struct Row {
+        const char* name;
+        std::function<void(const fs::path& dir)> prepare;
+        const char* opened;                 // the name opened in the editor
+        const char* savedAs;                // Save as this name; null: Save
+        std::vector<const char*> newText;   // names that hold the new text afterwards
+        const char* link;                   // a name that must stay the same symbolic link
+        std::pair<const char*, const char*> untouched; // a name and the text it keeps
+        bool ordinaryUser;                  // the save runs as the ordinary user
+        bool rootOnly;                      // root saves another user's file
+    };
+    const Row rows[] = {
+        {"a private file keeps its mode",
+         [](const fs::path& dir) {
+             writeFile(dir / "prog.s09", "old\n");
+             ::chmod((dir / "prog.s09").c_str(), 0600);
+         },
+         "prog.s09", nullptr, {"prog.s09"}, nullptr, {}, false, false},
+        {"a link is written through",
+         [](const fs::path& dir) {
+             fs::create_directory(dir / "dotfiles");
+             writeFile(dir / "dotfiles" / "prog.s09", "old\n");
+             fs::create_symlink("dotfiles/prog.s09", dir / "prog.s09");
+         },
+         "prog.s09", nullptr, {"dotfiles/prog.s09"}, "prog.s09", {}, false, false},
+        {"a file named like a temporary is someone's file",
+         [](const fs::path& dir) {
+             writeFile(dir / "prog.s09", "old\n");
+             writeFile(dir / "prog.s09.saving", "mine\n");
+         },
+         "prog.s09", nullptr, {"prog.s09"}, nullptr, {"prog.s09.saving", "mine\n"}, false, false},
+        {"a second hard link sees the new text",
+         [](const fs::path& dir) {
+             writeFile(dir / "prog.s09", "old\n");
+             fs::create_hard_link(dir / "prog.s09", dir / "other.s09");
+         },
+         "prog.s09", nullptr, {"prog.s09", "other.s09"}, nullptr, {}, false, false},
+        {"root saving the ordinary user's file keeps its owner",
+         [](const fs::path& dir) {
+             writeFile(dir / "prog.s09", "old\n");
+             ::chmod((dir / "prog.s09").c_str(), 0640);
+             giveToOrdinaryUser((dir / "prog.s09").string());
+         },
+         "prog.s09", nullptr, {"prog.s09"}, nullptr, {}, false, true},
+        {"a writable file in a folder the user may not write",
+         [](const fs::path& dir) {
+             writeFile(dir / "prog.s09", "old\n");
+             giveToOrdinaryUser((dir / "prog.s09").string());
+             ::chmod(dir.c_str(), 0555);
+         },
+         "prog.s09", nullptr, {"prog.s09"}, nullptr, {}, true, false},
+        {"save as onto a dangling link makes the file it names",
+         [](const fs::path& dir) {
+             writeFile(dir / "prog.s09", "old\n");
+             fs::create_directory(dir / "dotfiles");
+             fs::create_symlink("dotfiles/new.s09", dir / "new.s09");
+         },
+         "prog.s09", "new.s09", {"dotfiles/new.s09"}, "new.s09", {"prog.s09", "old\n"}, false, false},
+    };
+    int number = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.rootOnly && ::geteuid() != 0)
+            continue;
+        const fs::path dir = work / ("case" + std::to_string(number++));
+        fs::create_directory(dir);
+        ::chmod(dir.c_str(), 0755);
+        row.prepare(dir);
+        const fs::path opened = dir / row.opened;
+        frame->OpenNamedFile(opened.string());
+        ASSERT_NE(current(), nullptr);
+        ASSERT_EQ(current()->filename().GetFullPath(), wxString(opened.string()));
+        current()->AppendText("new\n");
+        const fs::path saved = row.savedAs ? dir / row.savedAs : opened;
+        const std::string linkText = row.link ? fs::read_symlink(dir / row.link).string() : std::string();
+        struct stat before {};
+        ::stat(saved.c_str(), &before);
+        errors.clear();
+        {
+            std::optional<ActingAsOrdinaryUser> user;
+            if (row.ordinaryUser) {
+                user.emplace();
+                ASSERT_TRUE(user->ok());
+            }
+            if (row.savedAs) {
+                chosenFiles = {wxString(saved.string())};
+                menu(wxID_SAVEAS);
+            } else {
+                menu(wxID_SAVE);
+            }
+        }
+        ::chmod(dir.c_str(), 0755);
+        EXPECT_TRUE(errors.empty()) << errors[0];
+        EXPECT_FALSE(current()->Modified());
+        if (!row.savedAs) {
+            EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "File: " + std::string(row.opened) + " saved");
+        }
+        for (const char* name : row.newText)
+            EXPECT_EQ(readFile(dir / name), "old\nnew\n") << name;
+        if (row.link) {
+            EXPECT_TRUE(fs::is_symlink(dir / row.link)) << row.link;
+            if (fs::is_symlink(dir / row.link)) {
+                EXPECT_EQ(fs::read_symlink(dir / row.link).string(), linkText);
+            }
+        }
+        if (row.untouched.first) {
+            EXPECT_EQ(readFile(dir / row.untouched.first), row.untouched.second) << row.untouched.first;
+        }
+        if (!row.savedAs) {
+            struct stat after {};
+            ::stat(saved.c_str(), &after);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_gid, before.st_gid);
+            EXPECT_EQ(after.st_nlink, before.st_nlink);
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path();
+    }
 }
 
 TEST_F(EditorWindow, CloseWithAndWithoutSaving)

@@ -10,6 +10,7 @@
 #include "message_control.h"
 #include "navigator.h"
 #include "options.h"
+#include "ordinary_user.h"
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
 #include "settings_dialog.h"
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <tuple>
 
 namespace fs = std::filesystem;
@@ -223,6 +225,80 @@ TEST_F(Orvel8Build, SettingsFileReadsBackAndRefusesWhatDoesNotFit)
     EXPECT_STREQ(after.ld_option_string, before.ld_option_string);
     EXPECT_STREQ(after.objcopy_option_string, before.objcopy_option_string);
     EXPECT_STREQ(after.objdump_option_string, before.objdump_option_string);
+}
+
+TEST_F(Orvel8Build, ALinkedSettingsFileIsWrittenThroughTheLink)
+{
+    // The settings live in a dotfiles folder and are reached through a link,
+    // whose file need not exist yet (the first start writes it).
+    struct Row {
+        const char* name;
+        const char* before; // the linked file's text; null: none yet
+    } rows[] = {
+        {"a link to the file", "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\n"},
+        {"a dangling link", nullptr},
+    };
+    const fs::path dotfiles = fs::path(home) / "dotfiles";
+    const fs::path linked = dotfiles / "Orvel8.config";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::create_directories(dotfiles);
+        fs::create_directories(settings.parent_path());
+        if (row.before)
+            std::ofstream(linked) << row.before;
+        fs::create_symlink("../../dotfiles/Orvel8.config", settings);
+        start();
+        frame->m_gdbPort = 4321;
+        frame->Destroy(); // the settings are written as the window goes
+        pumpEvents(3);
+        frame = nullptr;
+        vpStopPlatform();
+        ASSERT_TRUE(fs::is_symlink(settings));
+        EXPECT_EQ(fs::read_symlink(settings), "../../dotfiles/Orvel8.config");
+        const std::string text = readText(linked);
+        EXPECT_NE(text.find("Settings=Orvel8\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("gdbPort=4321\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("WorkingDirectory=" + work.string() + "\n"), std::string::npos) << text;
+        for (const auto& entry : fs::directory_iterator(settings.parent_path()))
+            EXPECT_EQ(entry.path(), settings) << "left beside the link";
+        fs::remove_all(dotfiles);
+        fs::remove_all(settings.parent_path());
+    }
+}
+
+TEST_F(Orvel8Build, SettingsThatCannotBeWrittenAreReported)
+{
+    // Settings the ordinary user may read but not write, in a folder they
+    // may not write either: the settings dialog's OK says so in a message
+    // box, the end of the program on the error stream (nobody is left to
+    // answer a box, perhaps after a termination signal).
+    start();
+    ::chmod(home.c_str(), 0755);
+    const std::string before = readText(settings);
+    const wxString message = "The settings file " + settings.string() + " could not be saved: Permission denied";
+    messages.clear();
+    testing::internal::CaptureStderr(); // the capture's file is root's: read back as root
+    {
+        ActingAsOrdinaryUser user;
+        ASSERT_TRUE(user.ok());
+        {
+            OptionsDialog dialog(frame, wxID_ANY, "Settings", wxDefaultPosition, wxDefaultSize, wxCAPTION);
+            dialog.Init();
+            dialog.portNumberText->ChangeValue("4321");
+            press(dialog.okButton);
+        }
+        EXPECT_EQ(frame->m_gdbPort, 4321);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], message);
+        frame->Destroy();
+        pumpEvents(3);
+        frame = nullptr;
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    const size_t at = said.find(message.utf8_string() + "\n");
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(message.utf8_string(), at + 1), std::string::npos) << "told more than once: " << said;
+    EXPECT_EQ(readText(settings), before);
 }
 
 TEST_F(Orvel8Build, SettingsDialogShowsTheBoardsOptions)
@@ -715,6 +791,41 @@ TEST_F(Orvel8Build, BuildSavesOnlyChangedEditorsOfTheFile)
     const auto built = fs::last_write_time(source);
     frame->AssembleNamedFile(wxString::FromUTF8(source.string()));
     EXPECT_EQ(fs::last_write_time(source), built);
+}
+
+TEST_F(Orvel8Build, ASaveThatFailsStopsTheBuild)
+{
+    // A source in a shared read-only folder, edited and built by the
+    // ordinary user: the build would assemble the older text.
+    start();
+    frameLinkHooks().openNamedFile = nullptr; // the editor's own open
+    vpSelectPlatformByType(vpTypeHolm)->opt_usegas = 0;
+    ::chmod(home.c_str(), 0755);
+    const fs::path shared = work / "shared";
+    fs::create_directories(shared);
+    const fs::path source = shared / "prog.s09";
+    std::ofstream(source) << " ORG $1000\n NOP\n";
+    frame->OpenNamedFile(wxString::FromUTF8(source.string()));
+    wxStyledTextCtrl* edit = frame->GetEditFromTab();
+    ASSERT_NE(edit, nullptr);
+    edit->AppendText(" LDA #1\n");
+    ::chmod(source.c_str(), 0444);
+    ::chmod(shared.c_str(), 0555);
+    ::chmod(work.c_str(), 0777); // where the build's outputs would go
+    frame->m_messages->SetValue("earlier output\n");
+    messages.clear();
+    {
+        ActingAsOrdinaryUser user;
+        ASSERT_TRUE(user.ok());
+        frame->AssembleNamedFile(wxString::FromUTF8(source.string()));
+    }
+    ::chmod(shared.c_str(), 0755);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The file " + source.string() + " could not be saved: Permission denied");
+    EXPECT_EQ(frame->m_messages->GetValue(), "earlier output\n") << "the build ran";
+    EXPECT_FALSE(fs::exists(work / "prog.s19"));
+    EXPECT_TRUE(edit->IsModified());
+    EXPECT_EQ(readText(source), " ORG $1000\n NOP\n");
 }
 
 TEST_F(Orvel8Build, BuildWritesNoOtherFilesEditor)

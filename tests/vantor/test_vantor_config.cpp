@@ -1,6 +1,7 @@
 // The settings file on a temporary home directory, through the toolkit's
 // base library only.
 #include "fake_boards.h"
+#include "ordinary_user.h"
 #include "server_window_model.h"
 #include "vantor_config.h"
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -233,6 +235,70 @@ TEST_F(Settings, AFolderThatCannotBeMadeLeavesTheProgramWithoutSettings)
     EXPECT_EQ(port, 1234);
     CoreToConfig(); // returns without writing
     EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(Settings, ALinkedSettingsFileIsWrittenThroughTheLink)
+{
+    // The settings live in a dotfiles folder and are reached through a link,
+    // whose file need not exist yet.
+    struct Row {
+        const char* name;
+        const char* before; // the linked file's text; null: none yet
+        bool absolute;
+    } rows[] = {
+        {"a relative link to the file", "[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\n", false},
+        {"an absolute dangling link", nullptr, true},
+    };
+    const fs::path dotfiles = home / "dotfiles";
+    const fs::path linked = dotfiles / "Vantor.config";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::create_directories(dotfiles);
+        fs::create_directories(file.parent_path());
+        if (row.before)
+            std::ofstream(linked) << row.before;
+        const fs::path link = row.absolute ? linked : fs::path("../../dotfiles/Vantor.config");
+        fs::create_symlink(link, file);
+        OpenConfig();
+        vpSelectPlatformByType(vpTypeTarn);
+        port = 4321;
+        closeRun();
+        ASSERT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(fs::read_symlink(file), link);
+        std::ifstream in(linked);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("SelectedPlatform=TARN\n"), std::string::npos) << text.str();
+        EXPECT_NE(text.str().find("gdbPort=4321\n"), std::string::npos) << text.str();
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            EXPECT_EQ(entry.path(), file) << "left beside the link";
+        fs::remove_all(dotfiles);
+        fs::remove_all(file.parent_path());
+    }
+}
+
+TEST_F(Settings, AFailedWriteAtExitIsToldOnTheErrorStream)
+{
+    // Settings the ordinary user may read but not write, in a folder they
+    // may not write either.
+    const std::string before = "[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\n";
+    writeFile(before);
+    ::chmod(home.c_str(), 0755);
+    testing::internal::CaptureStderr(); // the capture's file is root's: read back as root
+    {
+        ActingAsOrdinaryUser user;
+        ASSERT_TRUE(user.ok());
+        OpenConfig();
+        EXPECT_EQ(vpGetCurrentTargetPlatformType(), vpTypeHolm);
+        port = 4321;
+        closeRun();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string message = "The settings file " + file.string() + " could not be saved: Permission denied\n";
+    const size_t at = said.find(message);
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(message, at + 1), std::string::npos) << "told more than once: " << said;
+    EXPECT_EQ(readFile(), before);
 }
 
 int main(int argc, char** argv)

@@ -6,6 +6,7 @@
 #include "gui_test.h"
 #include "io_dialog.h"
 #include "options_dialog.h"
+#include "ordinary_user.h"
 #include "rsp_client.h"
 #include "server_window.h"
 #include "test_lamp_window.h"
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -332,6 +334,42 @@ TEST_F(MainWindow, SettingsDialogOkTakesPortAndBoardCancelRestores)
         dialog.cancelButton->GetEventHandler()->ProcessEvent(cancel);
     }
     EXPECT_EQ(vpGetCurrentTargetPlatformType(), vpTypeHolm);
+}
+
+TEST_F(MainWindow, SettingsThatCannotBeWrittenAreReported)
+{
+    // A settings folder the ordinary user may not write: the first start's
+    // defaults and the dialog's OK are told in the log, the end (once) on the
+    // error stream, where nothing else is left to show it.
+    fs::create_directories(settings.parent_path());
+    ::chmod(home.c_str(), 0755);
+    const wxString message = "The settings file " + settings.string() + " could not be saved: Permission denied\n";
+    testing::internal::CaptureStderr(); // the capture's file is root's: read back as root
+    {
+        ActingAsOrdinaryUser user;
+        ASSERT_TRUE(user.ok());
+        window = new GdbServerWindow();
+        EXPECT_TRUE(log().Contains(message)) << log();
+        {
+            OptionsDialog dialog(window, wxID_ANY, "Settings", wxDefaultPosition, wxSize(254, 405), wxCAPTION);
+            dialog.Init();
+            dialog.portNumberText->ChangeValue(wxString::Format("%u", static_cast<unsigned>(freePort())));
+            window->logText->Clear();
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(dialog.okButton);
+            dialog.okButton->GetEventHandler()->ProcessEvent(ok);
+        }
+        EXPECT_TRUE(log().Contains(message)) << log();
+        window->Close(true);
+        window = nullptr;
+        pumpEvents(3);
+        delete wxConfigBase::Set(nullptr);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    const size_t at = said.find(message.utf8_string());
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(message.utf8_string(), at + 1), std::string::npos) << "told more than once: " << said;
+    EXPECT_FALSE(fs::exists(settings));
 }
 
 TEST_F(MainWindow, ABoardChosenFromTheListTakesEffectWhenTheListCloses)
