@@ -193,6 +193,9 @@ TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.window);
         std::ofstream(source) << "  nop\n";
+        // Settings without the board's section: the close writes it.
+        fs::create_directories(settings.parent_path());
+        std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=CAIRN\ngdbPort=1234\n";
         // The file chooser keeps its own settings in memory, not in the home.
         ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
         const std::string main = waitForWindow("orvel8", "Orvel8 [Cairn/ST32F407]");
@@ -208,12 +211,11 @@ TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
             ASSERT_TRUE(clickAt(main, 60, 200, 3));
         }
         ASSERT_FALSE(waitForWindow("orvel8", row.window).empty());
-        fs::remove(settings); // written again at the end
         EXPECT_EQ(stop(10), 0);
         const std::string errors = readFile(home / "stderr.txt");
         for (const char* fault : {"free(", "CRITICAL", "Sanitizer"})
             EXPECT_EQ(errors.find(fault), std::string::npos) << errors;
-        EXPECT_NE(readFile(settings).find("SelectedPlatform=CAIRN"), std::string::npos);
+        EXPECT_NE(readFile(settings).find("[Configuration/Platform/CAIRN]\n"), std::string::npos) << readFile(settings);
         EXPECT_EQ(readFile(source), "  nop\n"); // nobody answered to save it
         if (pid > 0) {
             ::kill(pid, SIGKILL);

@@ -336,7 +336,8 @@ TEST_F(Program, EndsAsItsCloseDoesWhateverDialogIsOpen)
         SCOPED_TRACE(*row.dialog ? row.dialog : "IO Setup");
         const std::string board = row.coreMessage ? "CAIRN" : "HOLM";
         VantorProcess vantor(home);
-        // The board catches every fault and interrupt.
+        // The board catches every fault and interrupt. The close adds the
+        // logging level.
         vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=" + board + "\ngdbPort=" +
                              std::to_string(port) + "\npfBreakOnIRQ=2\n");
         ASSERT_TRUE(vantor.start());
@@ -360,12 +361,11 @@ TEST_F(Program, EndsAsItsCloseDoesWhateverDialogIsOpen)
         }
         ASSERT_TRUE(pressKeys(main, row.keys));
         ASSERT_FALSE(waitForWindow("vantor", row.dialog).empty());
-        std::filesystem::remove(vantor.settingsPath()); // written again at the end
         vantor.terminate();
         EXPECT_EQ(vantor.waitForExit(10), 0) << vantor.errors();
         for (const char* fault : {"free(", "CRITICAL", "Sanitizer"})
             EXPECT_EQ(vantor.errors().find(fault), std::string::npos) << vantor.errors();
-        EXPECT_NE(vantor.readSettings().find("SelectedPlatform=" + board + "\n"), std::string::npos);
+        EXPECT_NE(vantor.readSettings().find("logginglevel=1\n"), std::string::npos) << vantor.readSettings();
     }
 }
 
