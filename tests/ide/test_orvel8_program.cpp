@@ -3,6 +3,7 @@
 // termination request ends it like Exit, with the settings written, text
 // settings byte for byte whatever the locale.
 #include "display_windows.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,13 @@ std::string readFile(const fs::path& path)
 
 class Orvel8Program : public testing::Test {
 protected:
-    fs::path home, work, settings;
+    const ScratchDir scratch{"orvel8-program"};
+    const fs::path home = scratch.path();
+    fs::path work, settings;
     pid_t pid = -1;
 
     void SetUp() override
     {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        home = fs::temp_directory_path() / ("orvel8-program-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(home);
         work = home / "work";
         fs::create_directories(work);
         settings = home / ".config" / "Vexa" / "Orvel8.config";
@@ -46,7 +46,6 @@ protected:
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
-        fs::remove_all(home);
     }
     // With the working directory `folder` (the work folder when empty) and
     // the environment's entries `more` besides home, display and path.
@@ -223,4 +222,35 @@ TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
             pid = -1;
         }
     }
+}
+
+// The GUI tests of the IDE, several in one process as when their program is
+// run by hand: what the toolkit writes late (recently used files, after the
+// test that opened them has removed its home) leaves nothing behind in the
+// temporary folder either.
+TEST(GuiTestProcess, LeavesNothingInTheTemporaryFolder)
+{
+    ScratchDir scratch("gui-process");
+    const std::string temporary = scratch.file("tmp");
+    fs::create_directories(temporary);
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"TMPDIR", "TEST_TMPDIR"}) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value ? value : "");
+        ::setenv(name, temporary.c_str(), 1);
+    }
+    const int status = runTool({std::string(VEXA_BINARY_DIR) + "/bin/test_orvel8_gui",
+                                "--gtest_filter=Orvel8Window.RecentFilesComeFromTheSettingsAndGoBackAtExit:"
+                                "Orvel8Build.BuildShowsMessagesAndJumpsToTheLine:"
+                                "Orvel8Build.BuildSavesOnlyChangedEditorsOfTheFile"},
+                               scratch.file("out.txt"), scratch.file("err.txt"));
+    for (const auto& [name, value] : saved) {
+        if (value.empty())
+            ::unsetenv(name.c_str());
+        else
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    EXPECT_EQ(status, 0) << readFile(scratch.file("out.txt"));
+    for (const auto& entry : fs::recursive_directory_iterator(temporary))
+        ADD_FAILURE() << "left behind: " << entry.path();
 }

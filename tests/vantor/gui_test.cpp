@@ -1,5 +1,7 @@
 #include "gui_test.h"
 
+#include "scratch_dir.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/combobox.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -184,13 +187,24 @@ std::string targetPageFaults(wxWindow* dialog, wxWindow* page, wxWindow* picture
     return faults;
 }
 
+namespace {
+
+// The home of the whole test process, below which every test has its own.
+// The toolkit's libraries note the home and the XDG folders the first time
+// they ask and keep them for the rest of the process; they write there
+// (recently used files, caches) at times of their own, also after a test's
+// own home has gone. Everything below it goes when the toolkit has shut down.
+std::string processHome;
+
+} // namespace
+
 std::string useTemporaryHome()
 {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     // Parameterised tests have names with slashes: the home is one folder.
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     std::replace(name.begin(), name.end(), '/', '-');
-    fs::path home = fs::temp_directory_path() / ("vantor-gui-" + std::to_string(::getpid()) + "-" + name);
+    fs::path home = fs::path(processHome) / name;
     fs::remove_all(home);
     fs::create_directories(home);
     setenv("HOME", home.c_str(), 1);
@@ -217,6 +231,16 @@ int main(int argc, char** argv)
     // Listing the tests (at build time) needs no display.
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+    // Made before the toolkit starts and removed after it has shut down.
+    // The ordinary user of some cases reaches the homes inside.
+    ScratchDir scratch("vexa-gui");
+    ::chmod(scratch.path().c_str(), 0755);
+    processHome = scratch.path();
+    setenv("HOME", processHome.c_str(), 1);
+    setenv("XDG_DATA_HOME", (processHome + "/.local/share").c_str(), 1);
+    setenv("XDG_STATE_HOME", (processHome + "/.local/state").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (processHome + "/.cache").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
     wxApp::SetInstance(new TestApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};

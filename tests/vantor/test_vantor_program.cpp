@@ -3,6 +3,7 @@
 // command line takes the old server's options and refuses anything else.
 #include "display_windows.h"
 #include "rsp_client.h"
+#include "scratch_dir.h"
 #include "turkish_locale.h"
 #include "vantor_process.h"
 
@@ -21,17 +22,11 @@ namespace {
 
 class Program : public testing::Test {
 protected:
-    std::string home;
+    const ScratchDir scratch{"vantor-program"};
+    const std::string home = scratch.path();
     unsigned short port = 0;
 
-    void SetUp() override
-    {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        home = (fs::temp_directory_path() / ("vantor-program-" + std::to_string(::getpid()) + "-" + info->name())).string();
-        fs::remove_all(home);
-        port = freeLoopbackPort();
-    }
-    void TearDown() override { fs::remove_all(home); }
+    void SetUp() override { port = freeLoopbackPort(); }
 
     std::string holmSettings(const std::string& extra = "") const
     {
