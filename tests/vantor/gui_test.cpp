@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/combobox.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -17,6 +15,9 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace fs = std::filesystem;
 
@@ -45,17 +46,49 @@ bool keyPassesOn(wxTextCtrl* field, const wxString& before, wxChar key)
 
 namespace {
 
+// The part of the screen as the display server shows it now. (A blit from
+// the toolkit's screen context is no good: under GTK 3 it reads the root
+// window through a drawing surface that lives as long as the process, and
+// the drawing library keeps what it read first, since nothing ever marks
+// that surface as changed; every later capture gave the first picture.)
 wxImage grab(wxWindow* window, bool whole)
 {
-    wxPoint origin = whole ? window->GetScreenPosition() : window->ClientToScreen(wxPoint(0, 0));
-    wxSize size = whole ? window->GetSize() : window->GetClientSize();
-    wxBitmap bitmap(size);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-    }
-    return bitmap.ConvertToImage();
+    const wxPoint origin = whole ? window->GetScreenPosition() : window->ClientToScreen(wxPoint(0, 0));
+    const wxSize size = whole ? window->GetSize() : window->GetClientSize();
+    wxImage image(size.x, size.y, true); // black where the window lies off the screen
+    Display* display = wxGetX11Display();
+    if (!display || size.x <= 0 || size.y <= 0)
+        return image;
+    const ::Window root = DefaultRootWindow(display);
+    XWindowAttributes screen;
+    if (!XGetWindowAttributes(display, root, &screen))
+        return image;
+    const wxRect shown = wxRect(origin, size).Intersect(wxRect(0, 0, screen.width, screen.height));
+    if (shown.IsEmpty())
+        return image;
+    // The program's own drawing went out on this connection before the
+    // request for the picture, so the picture holds it.
+    XImage* picture = XGetImage(display, root, shown.x, shown.y, static_cast<unsigned>(shown.width),
+                                static_cast<unsigned>(shown.height), AllPlanes, ZPixmap);
+    if (!picture)
+        return image;
+    auto channel = [](unsigned long value, unsigned long mask) {
+        if (!mask)
+            return static_cast<unsigned char>(0);
+        while (!(mask & 1)) {
+            mask >>= 1;
+            value >>= 1;
+        }
+        return static_cast<unsigned char>((value & mask) * 255 / mask);
+    };
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const unsigned long value = XGetPixel(picture, x, y);
+            image.SetRGB(shown.x - origin.x + x, shown.y - origin.y + y, channel(value, picture->red_mask),
+                         channel(value, picture->green_mask), channel(value, picture->blue_mask));
+        }
+    XDestroyImage(picture);
+    return image;
 }
 
 } // namespace
