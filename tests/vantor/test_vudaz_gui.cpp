@@ -314,27 +314,24 @@ TEST(CycleCounter, Screenshot)
 // another window, come out as they are now.
 TEST(Screenshots, EachCaptureShowsTheScreenAsItIsNow)
 {
-    auto* first = new wxFrame(nullptr, wxID_ANY, "first", wxPoint(40, 40), wxSize(200, 150));
-    auto* panel = new wxPanel(first);
-    new wxStaticText(panel, wxID_ANY, "first");
-    panel->SetBackgroundColour(*wxRED);
-    first->Show();
-    pumpEvents();
-    wxImage image = captureClientArea(panel);
-    EXPECT_EQ(pixel(image, 100, 75), rgb(255, 0, 0));
+    // A shown window with a label on a background of the colour.
+    auto show = [](const wxColour& colour) {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "capture", wxPoint(40, 40), wxSize(200, 150));
+        auto* panel = new wxPanel(frame);
+        new wxStaticText(panel, wxID_ANY, "label");
+        panel->SetBackgroundColour(colour);
+        frame->Show();
+        pumpEvents();
+        return panel;
+    };
+    wxPanel* panel = show(*wxRED);
+    EXPECT_EQ(pixel(captureClientArea(panel), 100, 75), rgb(255, 0, 0));
     panel->SetBackgroundColour(*wxBLUE);
-    image = captureClientArea(panel);
-    EXPECT_EQ(pixel(image, 100, 75), rgb(0, 0, 255));
-    first->Destroy();
-    auto* second = new wxFrame(nullptr, wxID_ANY, "second", wxPoint(40, 40), wxSize(200, 150));
-    auto* other = new wxPanel(second);
-    new wxStaticText(other, wxID_ANY, "second");
-    other->SetBackgroundColour(*wxGREEN);
-    second->Show();
-    pumpEvents();
-    image = captureClientArea(other);
-    EXPECT_EQ(pixel(image, 100, 75), rgb(0, 255, 0));
-    second->Destroy();
+    EXPECT_EQ(pixel(captureClientArea(panel), 100, 75), rgb(0, 0, 255));
+    panel->GetParent()->Destroy();
+    panel = show(*wxGREEN);
+    EXPECT_EQ(pixel(captureClientArea(panel), 100, 75), rgb(0, 255, 0));
+    panel->GetParent()->Destroy();
     pumpEvents();
 }
 
