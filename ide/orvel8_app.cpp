@@ -2,13 +2,13 @@
 // directory argument, board registry, main window, print data, settings,
 // title), and at exit the board registry is freed.
 #include "orvel8_frame.h"
+#include "termination.h"
 
 #include <wx/app.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
 #include <clocale>
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,7 @@ namespace {
 
 // A termination request from the desktop session ends the program like the
 // Exit command: the debug session first, then the window with its settings.
-void onTerminate(int)
+void exitProgram()
 {
     if (Orvel8Frame* frame = GetFrame())
         frame->DoExit();
@@ -40,8 +40,7 @@ bool Orvel8::OnInit()
         arguments.Add(argv[i]);
     // Before the window shows, so that a request that comes as soon as the
     // window is there still finds the handler.
-    SetSignalHandler(SIGTERM, onTerminate);
-    SetSignalHandler(SIGINT, onTerminate);
+    closeOnTermination(exitProgram);
     orvel8StartUp(wxStandardPaths::Get().GetExecutablePath(), arguments);
     return true;
 }

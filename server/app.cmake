@@ -21,5 +21,5 @@ if(TARGET gdbserver)
   vexa_embed_files(vantor_gui server_picture_data.h ${CMAKE_CURRENT_SOURCE_DIR}/pictures/vantor.png)
 
   add_executable(vantor app.cpp)
-  target_link_libraries(vantor PRIVATE vantor_gui vudaz_devices boards)
+  target_link_libraries(vantor PRIVATE vantor_gui vudaz_devices boards vexa_termination)
 endif()

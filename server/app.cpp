@@ -5,6 +5,7 @@
 #include "device_windows.h"
 #include "gdb_runcontrol.h"
 #include "server_window.h"
+#include "termination.h"
 #include "vudaz_device_window.h"
 #include "vudaz_pictures.h"
 
@@ -12,10 +13,8 @@
 #include <wx/cmdline.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/timer.h>
 
 #include <clocale>
-#include <csignal>
 
 class GDBServerApp : public wxApp {
 public:
@@ -58,20 +57,10 @@ const wxCmdLineEntryDesc g_cmdLineDesc[] = {
 
 // A termination request from the session ends the program as a close that
 // cannot be refused: settings written, device windows closed. While a core
-// shows a message box in the middle of an instruction the board must stay, so
-// the close waits until the instruction is over.
-void onTerminate(int)
+// is in the middle of an instruction the board must stay, so the close waits
+// until the instruction is over.
+void closeMainWindow()
 {
-    if (gdbExecuting()) {
-        // Made once and kept to the end of the program.
-        static wxTimer* retry = nullptr;
-        if (!retry) {
-            retry = new wxTimer;
-            retry->Bind(wxEVT_TIMER, [](wxTimerEvent&) { onTerminate(SIGTERM); });
-        }
-        retry->StartOnce(100);
-        return;
-    }
     if (GdbServerWindow* window = GetServerWindow())
         window->Close(true);
     wxWakeUpIdle();
@@ -111,8 +100,7 @@ bool GDBServerApp::OnInit()
     auto* window = new GdbServerWindow();
     window->doSetTitle();
     SetTopWindow(window);
-    SetSignalHandler(SIGTERM, onTerminate);
-    SetSignalHandler(SIGINT, onTerminate);
+    closeOnTermination(closeMainWindow, gdbExecuting);
     window->execute(false);
     return true;
 }

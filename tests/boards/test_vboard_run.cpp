@@ -1,5 +1,6 @@
 // The headless runner: load, restart, step, dump.
 #include "run_tool.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ struct RunResult {
 
 RunResult runner(const std::vector<std::string>& args)
 {
-    const std::string out = ::testing::TempDir() + "vboard_run_" + std::to_string(getpid()) + ".txt";
+    const ScratchDir scratch("vboard-run");
+    const std::string out = scratch.file("out.txt");
     std::vector<std::string> argv = {std::string(VEXA_BINARY_DIR) + "/bin/vboard_run"};
     argv.insert(argv.end(), args.begin(), args.end());
     RunResult run{runTool(argv, out, "/dev/null"), ""};
@@ -27,7 +29,6 @@ RunResult runner(const std::vector<std::string>& args)
     std::stringstream text;
     text << in.rdbuf();
     run.out = text.str();
-    std::remove(out.c_str());
     return run;
 }
 

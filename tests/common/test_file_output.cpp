@@ -5,6 +5,7 @@
 #include "file_output.h"
 #include "case_name.h"
 #include "ordinary_user.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,7 @@ class Folder {
 public:
     Folder()
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/file-output-XXXXXX";
+        std::string pattern = scratchRoot() + "/file-output-XXXXXX";
         if (::mkdtemp(&pattern[0]))
             dir_ = pattern;
         ::chmod(dir_.c_str(), 0755);

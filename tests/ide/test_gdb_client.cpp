@@ -3,6 +3,7 @@
 // text and reply handling against a scripted server on the loopback address.
 #include "gdb_stub_server.h"
 #include "gdbtarget.h"
+#include "scratch_dir.h"
 #include "ide_boards.h"
 #include "userbreak.h"
 
@@ -507,7 +508,8 @@ TEST_F(GdbClient, RegisterReadRefusesStopAndErrorReplies)
 
 TEST_F(GdbClient, LoadScansTheFileAndEscapesItsPath)
 {
-    const std::string dir = testing::TempDir();
+    const ScratchDir scratch("gdb-client");
+    const std::string dir = scratch.path();
     const std::string path = dir + "/a$b#c}d*e.s19";
     {
         std::ofstream out(path);
@@ -534,8 +536,6 @@ TEST_F(GdbClient, LoadScansTheFileAndEscapesItsPath)
     EXPECT_EQ(TargetLoad(holm, elf.c_str()), 0);
     usleep(50000);
     EXPECT_EQ(server_.received().size(), before);
-    std::remove(path.c_str());
-    std::remove(elf.c_str());
 }
 
 TEST_F(GdbClient, BreakInfoArmsTheEnabledUserBreakpoints)

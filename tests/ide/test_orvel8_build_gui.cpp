@@ -10,6 +10,7 @@
 #include "message_control.h"
 #include "navigator.h"
 #include "options.h"
+#include "captured_errors.h"
 #include "ordinary_user.h"
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
@@ -277,7 +278,7 @@ TEST_F(Orvel8Build, SettingsThatCannotBeWrittenAreReported)
     const std::string before = readText(settings);
     const wxString message = "The settings file " + settings.string() + " could not be saved: Permission denied";
     messages.clear();
-    testing::internal::CaptureStderr(); // the capture's file is root's: read back as root
+    CapturedErrors captured; // the capture's file is root's: read back as root
     {
         ActingAsOrdinaryUser user;
         ASSERT_TRUE(user.ok());
@@ -294,7 +295,7 @@ TEST_F(Orvel8Build, SettingsThatCannotBeWrittenAreReported)
         pumpEvents(3);
         frame = nullptr;
     }
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = captured.take();
     const size_t at = said.find(message.utf8_string() + "\n");
     EXPECT_NE(at, std::string::npos) << said;
     EXPECT_EQ(said.find(message.utf8_string(), at + 1), std::string::npos) << "told more than once: " << said;

@@ -2,7 +2,8 @@
 // home and a working-directory argument it shows "Orvel8 [<board>]", and a
 // termination request ends it like Exit, with the settings written, text
 // settings byte for byte whatever the locale.
-#include "run_tool.h"
+#include "display_windows.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,13 @@ std::string readFile(const fs::path& path)
 
 class Orvel8Program : public testing::Test {
 protected:
-    fs::path home, work, settings;
+    const ScratchDir scratch{"orvel8-program"};
+    const fs::path home = scratch.path();
+    fs::path work, settings;
     pid_t pid = -1;
 
     void SetUp() override
     {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        home = fs::temp_directory_path() / ("orvel8-program-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(home);
         work = home / "work";
         fs::create_directories(work);
         settings = home / ".config" / "Vexa" / "Orvel8.config";
@@ -46,7 +46,6 @@ protected:
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
-        fs::remove_all(home);
     }
     // With the working directory `folder` (the work folder when empty) and
     // the environment's entries `more` besides home, display and path.
@@ -73,21 +72,11 @@ protected:
         return rc == 0;
     }
     // Waits until a top-level window of that title is on the display.
-    bool waitForTitle(const std::string& title)
-    {
-        const fs::path tree = home / "tree.txt";
-        for (int i = 0; i < 300; ++i) {
-            runTool({"xwininfo", "-root", "-tree"}, tree.string());
-            if (readFile(tree).find("\"" + title + "\"") != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    int stop()
+    bool waitForTitle(const std::string& title) { return !waitForWindow("orvel8", title).empty(); }
+    int stop(int seconds = 30)
     {
         ::kill(pid, SIGTERM);
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < seconds * 10; ++i) {
             int status = 0;
             if (::waitpid(pid, &status, WNOHANG) == pid) {
                 pid = -1;
@@ -177,4 +166,91 @@ TEST_F(Orvel8Program, TextSettingsSurviveByteForByteInEitherLocale)
         }
         fs::remove_all(file.parent_path());
     }
+}
+
+// A termination request ends the program as Exit does whatever is open: a
+// dialog, a message box, the question whether to save a modified file, a file
+// chooser, the page setup or a popup menu. No crash, no wait for an answer,
+// the settings written. Everything is opened with keys and clicks on the
+// display.
+TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
+{
+    const fs::path source = work / "prog.s09";
+    struct Row {
+        const char* window; // its title
+        std::vector<std::string> keys;
+        bool edited; // prog.s09 opened through the file chooser and changed first
+        bool popup;  // the navigator's popup menu, opened with a right click
+    } rows[] = {
+        {"Settings", {"F10", "Right", "Right", "Right", "Up", "Return"}, false, false},
+        {"About Orvel8", {"F10", "Left", "Down", "Return"}, false, false},
+        {"Open file", {"ctrl+o"}, false, false},
+        {"Page Setup", {"F10", "Up", "Up", "Return"}, false, false},
+        {"Close", {"F10", "Up", "Return"}, true, false}, // File > Exit
+        {"orvel8", {}, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.window);
+        std::ofstream(source) << "  nop\n";
+        // Settings without the board's section: the close writes it.
+        fs::create_directories(settings.parent_path());
+        std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=CAIRN\ngdbPort=1234\n";
+        // The file chooser keeps its own settings in memory, not in the home.
+        ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
+        const std::string main = waitForWindow("orvel8", "Orvel8 [Cairn/ST32F407]");
+        ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
+        if (row.edited) {
+            // The chooser starts in the working directory.
+            ASSERT_TRUE(pressKeys(main, {"ctrl+o", "ctrl+l", "type:prog.s09", "Return"}));
+            ASSERT_TRUE(waitUntilGone("orvel8", "Open file"));
+            ASSERT_TRUE(pressKeys(main, {"type:x"}));
+        }
+        ASSERT_TRUE(pressKeys(main, row.keys));
+        if (row.popup) {
+            ASSERT_TRUE(clickAt(main, 60, 200, 3));
+        }
+        ASSERT_FALSE(waitForWindow("orvel8", row.window).empty());
+        EXPECT_EQ(stop(10), 0);
+        const std::string errors = readFile(home / "stderr.txt");
+        for (const char* fault : {"free(", "CRITICAL", "Sanitizer"})
+            EXPECT_EQ(errors.find(fault), std::string::npos) << errors;
+        EXPECT_NE(readFile(settings).find("[Configuration/Platform/CAIRN]\n"), std::string::npos) << readFile(settings);
+        EXPECT_EQ(readFile(source), "  nop\n"); // nobody answered to save it
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+}
+
+// The GUI tests of the IDE, several in one process as when their program is
+// run by hand: what the toolkit writes late (recently used files, after the
+// test that opened them has removed its home) leaves nothing behind in the
+// temporary folder either.
+TEST(GuiTestProcess, LeavesNothingInTheTemporaryFolder)
+{
+    ScratchDir scratch("gui-process");
+    const std::string temporary = scratch.file("tmp");
+    fs::create_directories(temporary);
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"TMPDIR", "TEST_TMPDIR"}) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value ? value : "");
+        ::setenv(name, temporary.c_str(), 1);
+    }
+    const int status = runTool({std::string(VEXA_BINARY_DIR) + "/bin/test_orvel8_gui",
+                                "--gtest_filter=Orvel8Window.RecentFilesComeFromTheSettingsAndGoBackAtExit:"
+                                "Orvel8Build.BuildShowsMessagesAndJumpsToTheLine:"
+                                "Orvel8Build.BuildSavesOnlyChangedEditorsOfTheFile"},
+                               scratch.file("out.txt"), scratch.file("err.txt"));
+    for (const auto& [name, value] : saved) {
+        if (value.empty())
+            ::unsetenv(name.c_str());
+        else
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    EXPECT_EQ(status, 0) << readFile(scratch.file("out.txt"));
+    for (const auto& entry : fs::recursive_directory_iterator(temporary))
+        ADD_FAILURE() << "left behind: " << entry.path();
 }

@@ -6,6 +6,7 @@
 
 #include "board_table.h"
 #include "fake_host.h"
+#include "scratch_dir.h"
 
 #include "vp_host.h"
 #include "vplatform.h"
@@ -72,18 +73,16 @@ protected:
             std::snprintf(pair, sizeof pair, "%02X", 0xFF - (sum & 0xFF));
             return line + pair + "\n";
         };
-        // Named after the test and the process: CTest runs the cases of one
-        // board side by side, and they must not write over each other's file.
-        const std::string path = ::testing::TempDir() + "gdb_" + board_ + "_" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                                 std::to_string(getpid()) + ".s19";
+        // In a folder of its own: CTest runs the cases of one board side by
+        // side, and they must not write over each other's file.
+        const ScratchDir scratch("gdb-load");
+        const std::string path = scratch.file(board_ + ".s19");
         {
             std::ofstream out(path);
             out << record('1', address, bytes) << record('9', address, {});
         }
         ASSERT_EQ(send("qRcmd," + hexOf("load") + "," + path), ack("O" + hexOf("Loaded file\n")) + frame("OK"));
         ASSERT_EQ(send("qRcmd," + hexOf("restart")), ack("O" + hexOf("User restart target\n")) + frame("OK"));
-        std::remove(path.c_str());
     }
 
     FakeHost host;

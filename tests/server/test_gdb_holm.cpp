@@ -58,7 +58,8 @@ TEST_F(HolmServer, TargetDescriptionAndMemoryMap)
 TEST_F(HolmServer, RefusedLoadChangesNothing)
 {
     load(0x1000, {0x12, 0x12, 0x12, 0x12});
-    const std::string path = ::testing::TempDir() + "gdb_holm_refused.s19";
+    const ScratchDir scratch("gdb-load");
+    const std::string path = scratch.file("gdb_holm_refused.s19");
     const struct {
         const char* text;
         const char* why;
@@ -76,7 +77,6 @@ TEST_F(HolmServer, RefusedLoadChangesNothing)
         EXPECT_EQ(send("m1000,4"), ack("12121212")) << c.why;
         EXPECT_NE(host.log.find(std::string("Load refused: ") + c.why + "\n"), std::string::npos) << c.why;
     }
-    std::remove(path.c_str());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "server_fixture.h"
 
 #include "described_registers.h"
+#include "scratch_dir.h"
 
 #include "vp_breakpoints.h"
 
@@ -444,7 +445,8 @@ TEST_F(Server, MonitorSwitchesAndTargetCommands)
 
 TEST_F(Server, MonitorLoadsProgramFiles)
 {
-    const std::string dir = ::testing::TempDir();
+    const ScratchDir scratch("gdb-load");
+    const std::string dir = scratch.path() + "/";
     const std::string good = dir + "gdb_load_test.S19";
     {
         std::ofstream out(good);
@@ -461,8 +463,6 @@ TEST_F(Server, MonitorLoadsProgramFiles)
     EXPECT_EQ(monitor("load", dir + "gdb_load_test.txt"), ack("O" + hexOf("Loaded file\n")) + frame("E"));
     EXPECT_EQ(monitor("load", dir + "missing.s19"), ack("O" + hexOf("Loaded file\n")) + frame("E"));
     EXPECT_NE(host.log.find("FAILED Load: '" + dir + "missing.s19'\n"), std::string::npos);
-    std::remove(good.c_str());
-    std::remove((dir + "gdb_load_test.txt").c_str());
 }
 
 // Packets longer than the advertised PacketSize (0x7C6 characters between

@@ -4,6 +4,7 @@
 #include "fake_host.h"
 #include "headless_host.h"
 #include "rsp_client.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,8 @@ protected:
 
 TEST_F(ServedBoard, DebuggerConversation)
 {
-    const std::string program = ::testing::TempDir() + "gdb_tcp_program.s19";
+    const ScratchDir scratch("gdb-load");
+    const std::string program = scratch.file("gdb_tcp_program.s19");
     {
         // 0100: INCX; INCX; INCX; NOP; BRA 0100
         std::ofstream out(program);
@@ -91,7 +93,6 @@ TEST_F(ServedBoard, DebuggerConversation)
     EXPECT_NE(host.log.find("Kill command received\n"), std::string::npos);
     EXPECT_NE(host.log.find("Target has halted (due to user break)  @0x103\n"), std::string::npos);
     EXPECT_GT(host.cyclesCounted, 0u);
-    std::remove(program.c_str());
 }
 
 TEST_F(ServedBoard, SecondClientIsRejectedWhileTheFirstIsServed)

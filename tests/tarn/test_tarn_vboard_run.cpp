@@ -1,5 +1,6 @@
 // The headless runner on the Tarn board: its register line and text.
 #include "run_tool.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ TEST(VboardRunTarn, StepsAndDumps)
         {{"tarn", program, "-n", "2"}, "X=0000 D=BF00 Y=0000 SP=3FFF PC=2004 CC=005A\n2004  DAA\nsteps 2\n"},
         {{"TARN", program, "-u", "0x2008", "-n", "100"}, "X=0000 D=2500 Y=0000 SP=3FFF PC=2008 CC=0051\n2008  LDAA  #$00\nsteps 4\n"},
     };
-    const std::string out = ::testing::TempDir() + "vboard_run_tarn_" + std::to_string(getpid()) + ".txt";
+    const ScratchDir scratch("vboard-run");
+    const std::string out = scratch.file("out.txt");
     for (const auto& c : cases) {
         std::vector<std::string> argv = {std::string(VEXA_BINARY_DIR) + "/bin/vboard_run"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
@@ -31,7 +33,6 @@ TEST(VboardRunTarn, StepsAndDumps)
         text << in.rdbuf();
         EXPECT_EQ(text.str(), c.out) << c.args.back();
     }
-    std::remove(out.c_str());
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "gui_test.h"
 
+#include "scratch_dir.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/combobox.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -13,7 +13,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace fs = std::filesystem;
 
@@ -42,17 +46,49 @@ bool keyPassesOn(wxTextCtrl* field, const wxString& before, wxChar key)
 
 namespace {
 
+// The part of the screen as the display server shows it now. (A blit from
+// the toolkit's screen context is no good: under GTK 3 it reads the root
+// window through a drawing surface that lives as long as the process, and
+// the drawing library keeps what it read first, since nothing ever marks
+// that surface as changed; every later capture gave the first picture.)
 wxImage grab(wxWindow* window, bool whole)
 {
-    wxPoint origin = whole ? window->GetScreenPosition() : window->ClientToScreen(wxPoint(0, 0));
-    wxSize size = whole ? window->GetSize() : window->GetClientSize();
-    wxBitmap bitmap(size);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-    }
-    return bitmap.ConvertToImage();
+    const wxPoint origin = whole ? window->GetScreenPosition() : window->ClientToScreen(wxPoint(0, 0));
+    const wxSize size = whole ? window->GetSize() : window->GetClientSize();
+    wxImage image(size.x, size.y, true); // black where the window lies off the screen
+    Display* display = wxGetX11Display();
+    if (!display || size.x <= 0 || size.y <= 0)
+        return image;
+    const ::Window root = DefaultRootWindow(display);
+    XWindowAttributes screen;
+    if (!XGetWindowAttributes(display, root, &screen))
+        return image;
+    const wxRect shown = wxRect(origin, size).Intersect(wxRect(0, 0, screen.width, screen.height));
+    if (shown.IsEmpty())
+        return image;
+    // The program's own drawing went out on this connection before the
+    // request for the picture, so the picture holds it.
+    XImage* picture = XGetImage(display, root, shown.x, shown.y, static_cast<unsigned>(shown.width),
+                                static_cast<unsigned>(shown.height), AllPlanes, ZPixmap);
+    if (!picture)
+        return image;
+    auto channel = [](unsigned long value, unsigned long mask) {
+        if (!mask)
+            return static_cast<unsigned char>(0);
+        while (!(mask & 1)) {
+            mask >>= 1;
+            value >>= 1;
+        }
+        return static_cast<unsigned char>((value & mask) * 255 / mask);
+    };
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const unsigned long value = XGetPixel(picture, x, y);
+            image.SetRGB(shown.x - origin.x + x, shown.y - origin.y + y, channel(value, picture->red_mask),
+                         channel(value, picture->green_mask), channel(value, picture->blue_mask));
+        }
+    XDestroyImage(picture);
+    return image;
 }
 
 } // namespace
@@ -184,13 +220,24 @@ std::string targetPageFaults(wxWindow* dialog, wxWindow* page, wxWindow* picture
     return faults;
 }
 
+namespace {
+
+// The home of the whole test process, below which every test has its own.
+// The toolkit's libraries note the home and the XDG folders the first time
+// they ask and keep them for the rest of the process; they write there
+// (recently used files, caches) at times of their own, also after a test's
+// own home has gone. Everything below it goes when the toolkit has shut down.
+std::string processHome;
+
+} // namespace
+
 std::string useTemporaryHome()
 {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     // Parameterised tests have names with slashes: the home is one folder.
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     std::replace(name.begin(), name.end(), '/', '-');
-    fs::path home = fs::temp_directory_path() / ("vantor-gui-" + std::to_string(::getpid()) + "-" + name);
+    fs::path home = fs::path(processHome) / name;
     fs::remove_all(home);
     fs::create_directories(home);
     setenv("HOME", home.c_str(), 1);
@@ -217,6 +264,16 @@ int main(int argc, char** argv)
     // Listing the tests (at build time) needs no display.
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+    // Made before the toolkit starts and removed after it has shut down.
+    // The ordinary user of some cases reaches the homes inside.
+    ScratchDir scratch("vexa-gui");
+    ::chmod(scratch.path().c_str(), 0755);
+    processHome = scratch.path();
+    setenv("HOME", processHome.c_str(), 1);
+    setenv("XDG_DATA_HOME", (processHome + "/.local/share").c_str(), 1);
+    setenv("XDG_STATE_HOME", (processHome + "/.local/state").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (processHome + "/.cache").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
     wxApp::SetInstance(new TestApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};

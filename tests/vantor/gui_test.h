@@ -42,7 +42,8 @@ std::string overlappingChildren(wxWindow* window);
 // least `pictureSize` large.
 std::string targetPageFaults(wxWindow* dialog, wxWindow* page, wxWindow* picture, const wxSize& pictureSize);
 
-// A fresh home directory for the test (settings go below it).
+// A fresh home directory for the test (settings go below it), inside the
+// home of the test process, which goes with everything in it at the end.
 std::string useTemporaryHome();
 
 // Puts `before` into the field with the insertion point at its end and sends

@@ -1,7 +1,9 @@
 // The settings file on a temporary home directory, through the toolkit's
 // base library only.
 #include "fake_boards.h"
+#include "captured_errors.h"
 #include "ordinary_user.h"
+#include "scratch_dir.h"
 #include "server_window_model.h"
 #include "vantor_config.h"
 
@@ -22,17 +24,14 @@ namespace {
 
 class Settings : public testing::Test {
 protected:
-    fs::path home;
+    const ScratchDir scratch{"vantor-config"};
+    const fs::path home = scratch.path();
     fs::path file;
     uint16_t port = 1234;
     int level = 3;
 
     void SetUp() override
     {
-        home = fs::temp_directory_path() / ("vantor-config-" + std::to_string(::getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(home);
-        fs::create_directories(home);
         setenv("HOME", home.c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
         file = home / ".config" / "Vexa" / "Vantor.config";
@@ -43,7 +42,6 @@ protected:
     {
         delete wxConfigBase::Set(nullptr);
         fake_boards::stop();
-        fs::remove_all(home);
     }
 
     void writeFile(const std::string& text)
@@ -284,7 +282,7 @@ TEST_F(Settings, AFailedWriteAtExitIsToldOnTheErrorStream)
     const std::string before = "[Configuration]\nSettings=Vantor\nSelectedPlatform=HOLM\n";
     writeFile(before);
     ::chmod(home.c_str(), 0755);
-    testing::internal::CaptureStderr(); // the capture's file is root's: read back as root
+    CapturedErrors captured; // the capture's file is root's: read back as root
     {
         ActingAsOrdinaryUser user;
         ASSERT_TRUE(user.ok());
@@ -293,7 +291,7 @@ TEST_F(Settings, AFailedWriteAtExitIsToldOnTheErrorStream)
         port = 4321;
         closeRun();
     }
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = captured.take();
     const std::string message = "The settings file " + file.string() + " could not be saved: Permission denied\n";
     const size_t at = said.find(message);
     EXPECT_NE(at, std::string::npos) << said;

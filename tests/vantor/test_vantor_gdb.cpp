@@ -3,6 +3,7 @@
 // are skipped.
 #include "board_table.h"
 #include "run_tool.h"
+#include "scratch_dir.h"
 #include "vantor_process.h"
 #include "vplatform.h"
 
@@ -135,14 +136,6 @@ std::string runGdb(const std::string& commands, const std::string& dir)
 
 bool haveGdb() { return runTool({"gdb-multiarch", "--version"}, "/dev/null", "/dev/null") == 0; }
 
-// An empty home folder of this test process for one simulator run.
-std::string freshHome(const std::string& name)
-{
-    const std::string home = (fs::temp_directory_path() / ("vantor-gdb-" + std::to_string(::getpid()) + "-" + name)).string();
-    fs::remove_all(home);
-    return home;
-}
-
 // Starts the simulator on the board (its settings name) and waits until it
 // listens on the port.
 bool startListening(VantorProcess& vantor, const std::string& board, unsigned short port)
@@ -164,7 +157,8 @@ TEST_P(GdbMultiarch, ConnectsReadsStepsAndDetaches)
     if (!haveGdb())
         GTEST_SKIP() << "gdb-multiarch is not installed";
 
-    std::string home = freshHome(board.settings_name);
+    const ScratchDir scratch("vantor-gdb");
+    const std::string& home = scratch.path();
     unsigned short port = freeLoopbackPort();
     VantorProcess vantor(home);
     ASSERT_TRUE(startListening(vantor, board.settings_name, port)) << vantor.errors();
@@ -224,7 +218,6 @@ TEST_P(GdbMultiarch, ConnectsReadsStepsAndDetaches)
         EXPECT_EQ(output.find("Remote connection closed"), std::string::npos) << output;
     }
     EXPECT_EQ(vantor.stop(), 0);
-    fs::remove_all(home);
 }
 
 #ifdef CAIRN_PROGRAMS_DIR
@@ -239,7 +232,8 @@ TEST(GdbMultiarchCairn, LoadsBreaksStepsAndWritesRegisters)
     const std::string program = std::string(CAIRN_PROGRAMS_DIR) + "/systick.elf";
     ASSERT_TRUE(fs::exists(program)) << program;
 
-    std::string home = freshHome("cairn-program");
+    const ScratchDir scratch("vantor-gdb");
+    const std::string& home = scratch.path();
     unsigned short port = freeLoopbackPort();
     VantorProcess vantor(home);
     ASSERT_TRUE(startListening(vantor, "CAIRN", port)) << vantor.errors();
@@ -268,7 +262,6 @@ TEST(GdbMultiarchCairn, LoadsBreaksStepsAndWritesRegisters)
     EXPECT_NE(output.find("= 0x12345678"), std::string::npos) << output;        // the register write
     EXPECT_EQ(output.find("Remote connection closed"), std::string::npos) << output;
     EXPECT_EQ(vantor.stop(), 0);
-    fs::remove_all(home);
 }
 #endif
 
@@ -280,7 +273,8 @@ TEST(GdbMultiarchReconnect, TargetRemoteRightAfterKillOrDetach)
         GTEST_SKIP() << "CAIRN is not built yet";
     if (!haveGdb())
         GTEST_SKIP() << "gdb-multiarch is not installed";
-    std::string home = freshHome("reconnect");
+    const ScratchDir scratch("vantor-gdb");
+    const std::string& home = scratch.path();
     unsigned short port = freeLoopbackPort();
     VantorProcess vantor(home);
     ASSERT_TRUE(startListening(vantor, "CAIRN", port)) << vantor.errors();
@@ -300,7 +294,6 @@ TEST(GdbMultiarchReconnect, TargetRemoteRightAfterKillOrDetach)
     for (const std::string& line : vantor.trace())
         EXPECT_EQ(line.find("while busy"), std::string::npos) << line;
     EXPECT_EQ(vantor.stop(), 0);
-    fs::remove_all(home);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, GdbMultiarch, testing::ValuesIn(gdbBoards),

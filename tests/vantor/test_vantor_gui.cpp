@@ -6,6 +6,7 @@
 #include "gui_test.h"
 #include "io_dialog.h"
 #include "options_dialog.h"
+#include "captured_errors.h"
 #include "ordinary_user.h"
 #include "rsp_client.h"
 #include "server_window.h"
@@ -344,7 +345,7 @@ TEST_F(MainWindow, SettingsThatCannotBeWrittenAreReported)
     fs::create_directories(settings.parent_path());
     ::chmod(home.c_str(), 0755);
     const wxString message = "The settings file " + settings.string() + " could not be saved: Permission denied\n";
-    testing::internal::CaptureStderr(); // the capture's file is root's: read back as root
+    CapturedErrors captured; // the capture's file is root's: read back as root
     {
         ActingAsOrdinaryUser user;
         ASSERT_TRUE(user.ok());
@@ -365,7 +366,7 @@ TEST_F(MainWindow, SettingsThatCannotBeWrittenAreReported)
         pumpEvents(3);
         delete wxConfigBase::Set(nullptr);
     }
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = captured.take();
     const size_t at = said.find(message.utf8_string());
     EXPECT_NE(at, std::string::npos) << said;
     EXPECT_EQ(said.find(message.utf8_string(), at + 1), std::string::npos) << "told more than once: " << said;

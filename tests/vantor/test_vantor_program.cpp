@@ -1,7 +1,9 @@
 // The real simulator program under a display: one GDB client at a time, a
 // dropped client halts the target, settings survive a restart, and the
 // command line takes the old server's options and refuses anything else.
+#include "display_windows.h"
 #include "rsp_client.h"
+#include "scratch_dir.h"
 #include "turkish_locale.h"
 #include "vantor_process.h"
 
@@ -20,17 +22,11 @@ namespace {
 
 class Program : public testing::Test {
 protected:
-    std::string home;
+    const ScratchDir scratch{"vantor-program"};
+    const std::string home = scratch.path();
     unsigned short port = 0;
 
-    void SetUp() override
-    {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        home = (fs::temp_directory_path() / ("vantor-program-" + std::to_string(::getpid()) + "-" + info->name())).string();
-        fs::remove_all(home);
-        port = freeLoopbackPort();
-    }
-    void TearDown() override { fs::remove_all(home); }
+    void SetUp() override { port = freeLoopbackPort(); }
 
     std::string holmSettings(const std::string& extra = "") const
     {
@@ -310,6 +306,62 @@ TEST_F(Program, FirstStartSelectsCairn)
     ASSERT_TRUE(vantor.waitForLine("title|Vexa GDB-Vantor (Cairn/ST32F407)")) << vantor.errors();
     ASSERT_EQ(vantor.stop(), 0) << vantor.errors();
     EXPECT_NE(vantor.readSettings().find("SelectedPlatform=CAIRN\n"), std::string::npos) << vantor.readSettings();
+}
+
+// A termination request ends the program as its close does whatever dialog
+// is open, also a message box a core shows in the middle of an instruction:
+// no crash, no wait for an answer, the settings written. The dialogs are
+// opened with their keys on the display.
+TEST_F(Program, EndsAsItsCloseDoesWhateverDialogIsOpen)
+{
+    struct Row {
+        const char* dialog; // its title
+        std::vector<std::string> keys;
+        bool client;      // a GDB client is connected
+        bool coreMessage; // the client runs the Cairn board into a fault it reports
+    };
+    const Row rows[] = {
+        {"", {"alt+s"}, false, false}, // IO Setup, untitled
+        {"Settings", {"alt+t"}, false, false},
+        {"About Vantor", {"alt+a"}, false, false},
+        {"Active Connection Warning", {"alt+c"}, true, false},
+        {"Exception Handler", {}, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(*row.dialog ? row.dialog : "IO Setup");
+        const std::string board = row.coreMessage ? "CAIRN" : "HOLM";
+        VantorProcess vantor(home);
+        // The board catches every fault and interrupt. The close adds the
+        // logging level.
+        vantor.writeSettings("[Configuration]\nSettings=Vantor\nSelectedPlatform=" + board + "\ngdbPort=" +
+                             std::to_string(port) + "\npfBreakOnIRQ=2\n");
+        ASSERT_TRUE(vantor.start());
+        ASSERT_TRUE(vantor.waitForLine(listening())) << vantor.errors();
+        const std::string main =
+            waitForWindow("vantor", row.coreMessage ? "Vexa GDB-Vantor (Cairn/ST32F407)" : "Vexa GDB-Vantor (Holm/MC6809)");
+        ASSERT_FALSE(main.empty());
+        RspClient client;
+        if (row.client) {
+            ASSERT_TRUE(client.connectTo(port));
+            ASSERT_TRUE(client.sendPacket("?"));
+            ASSERT_TRUE(client.readAck());
+            client.readReply();
+        }
+        if (row.coreMessage) {
+            // An undefined instruction where the board starts.
+            ASSERT_TRUE(client.sendPacket("M20000000,2:00de"));
+            ASSERT_TRUE(client.readAck());
+            EXPECT_EQ(client.readReply(), "OK");
+            ASSERT_TRUE(client.sendPacket("c"));
+        }
+        ASSERT_TRUE(pressKeys(main, row.keys));
+        ASSERT_FALSE(waitForWindow("vantor", row.dialog).empty());
+        vantor.terminate();
+        EXPECT_EQ(vantor.waitForExit(10), 0) << vantor.errors();
+        for (const char* fault : {"free(", "CRITICAL", "Sanitizer"})
+            EXPECT_EQ(vantor.errors().find(fault), std::string::npos) << vantor.errors();
+        EXPECT_NE(vantor.readSettings().find("logginglevel=1\n"), std::string::npos) << vantor.readSettings();
+    }
 }
 
 TEST_F(Program, AcceptsAndIgnoresTheOldServersOptions)

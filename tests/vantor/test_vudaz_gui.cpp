@@ -21,6 +21,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/stattext.h>
 
 namespace {
 
@@ -59,8 +60,15 @@ void press(wxWindow* control, wxEventType type = wxEVT_LEFT_DOWN)
 
 } // namespace
 
+// The pictures are decoded once per process: the cases about the time
+// before that need a process of their own (as CTest runs every case).
+#define SKIP_WHEN_PICTURES_DECODED()                                                                              \
+    if (bm_jumper_on.IsOk())                                                                                      \
+    GTEST_SKIP() << "an earlier case of this process has decoded the pictures"
+
 TEST(Pictures, PreviewsDecodeAtTheirSizes)
 {
+    SKIP_WHEN_PICTURES_DECODED();
     EXPECT_FALSE(getDeviceBitmap(4).IsOk()); // nothing before start-up decoded them
     InitVudazButtons();
     struct Row {
@@ -84,6 +92,7 @@ TEST(Pictures, PreviewsDecodeAtTheirSizes)
 
 TEST(Controls, JumperMadeBeforeStartUpShowsNothing)
 {
+    SKIP_WHEN_PICTURES_DECODED();
     wxFrame frame(nullptr, wxID_ANY, "jumpers");
     auto* owner = new wxPanel(&frame);
     auto* early = new wxJumperButton(owner, wxPoint(0, 0));
@@ -298,6 +307,32 @@ TEST(CycleCounter, Screenshot)
     EXPECT_EQ(image.GetSize(), wxSize(227, 184));
     EXPECT_GT(distinctColours(image), 8);
     window->Destroy();
+}
+
+// Every capture shows the screen as it is at that moment, also the second
+// and later ones of a test process: a window that changed its colour, and
+// another window, come out as they are now.
+TEST(Screenshots, EachCaptureShowsTheScreenAsItIsNow)
+{
+    // A shown window with a label on a background of the colour.
+    auto show = [](const wxColour& colour) {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "capture", wxPoint(40, 40), wxSize(200, 150));
+        auto* panel = new wxPanel(frame);
+        new wxStaticText(panel, wxID_ANY, "label");
+        panel->SetBackgroundColour(colour);
+        frame->Show();
+        pumpEvents();
+        return panel;
+    };
+    wxPanel* panel = show(*wxRED);
+    EXPECT_EQ(pixel(captureClientArea(panel), 100, 75), rgb(255, 0, 0));
+    panel->SetBackgroundColour(*wxBLUE);
+    EXPECT_EQ(pixel(captureClientArea(panel), 100, 75), rgb(0, 0, 255));
+    panel->GetParent()->Destroy();
+    panel = show(*wxGREEN);
+    EXPECT_EQ(pixel(captureClientArea(panel), 100, 75), rgb(0, 255, 0));
+    panel->GetParent()->Destroy();
+    pumpEvents();
 }
 
 TEST(DeviceWindows, VariantMenuFollowsTheLook)

@@ -1,0 +1,207 @@
+#include "termination.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/eventfilter.h>
+#include <wx/evtloop.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <csignal>
+#include <utility>
+#include <vector>
+
+#if defined(__WXGTK__) && defined(VEXA_GOBJECT)
+#include <dlfcn.h>
+#include <glib-object.h>
+#endif
+
+namespace {
+
+// How soon a request that has to wait looks again.
+constexpr int retryMilliseconds = 50;
+
+#if defined(__WXGTK__) && defined(VEXA_GOBJECT)
+// The answer a GTK dialog gives when its window's close box is used.
+constexpr int gtkResponseDeleteEvent = -4;
+#endif
+
+class Termination : public wxModalDialogHook, public wxEventFilter {
+public:
+    Termination(std::function<void()> close, std::function<bool()> busy)
+        : close_(std::move(close)), busy_(std::move(busy))
+    {
+        retry_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { step(); });
+        Register();
+        wxEvtHandler::AddFilter(this);
+    }
+
+    void request()
+    {
+        requested_ = true;
+        step();
+    }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (requested_)
+            return wxID_CANCEL;
+        open_.push_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        open_.erase(std::remove(open_.begin(), open_.end(), dialog), open_.end());
+        if (asked_ == dialog)
+            asked_ = nullptr;
+    }
+
+    // Popup menus run a loop of their own as well.
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_MENU_OPEN || type == wxEVT_MENU_CLOSE) {
+            auto& menuEvent = static_cast<wxMenuEvent&>(event);
+            wxMenu* menu = menuEvent.GetMenu();
+            if (menu && menuEvent.IsPopup()) {
+                popups_.erase(std::remove(popups_.begin(), popups_.end(), menu), popups_.end());
+                if (type == wxEVT_MENU_OPEN)
+                    popups_.push_back(menu);
+            }
+        }
+        return Event_Skip;
+    }
+
+private:
+    void step()
+    {
+        if (!requested_ || closed_)
+            return;
+        if (!popups_.empty()) {
+            closePopup(popups_.back());
+        } else if (!open_.empty()) {
+            closeDialog(open_.back());
+        } else if (inMainLoop() && !(busy_ && busy_())) {
+            closed_ = true;
+            retry_.Stop();
+            close_();
+            return;
+        }
+        retry_.StartOnce(retryMilliseconds);
+    }
+
+    // As the dialog's close box would; a dialog still open at the next look
+    // (its handler kept it) is ended with Cancel.
+    void closeDialog(wxDialog* dialog)
+    {
+        const bool again = dialog == asked_;
+        asked_ = dialog;
+        if (dialog->IsModal()) {
+            if (again)
+                dialog->EndModal(wxID_CANCEL);
+            else
+                dialog->Close();
+            return;
+        }
+        // Not in a loop of the toolkit's wrapper: a dialog of the toolkit
+        // itself (a message box, a page setup) runs a loop of its own that
+        // ends on the dialog's response.
+#if defined(__WXGTK__) && defined(VEXA_GOBJECT)
+        gpointer native = dialog->GetHandle();
+        if (!isGtkDialog(native))
+            native = shownModalGtkDialog();
+        if (native)
+            g_signal_emit_by_name(native, "response", gtkResponseDeleteEvent);
+#endif
+    }
+
+#if defined(__WXGTK__) && defined(VEXA_GOBJECT)
+    static bool isGtkDialog(gpointer object)
+    {
+        const GType dialogType = g_type_from_name("GtkDialog");
+        return object && dialogType && G_TYPE_CHECK_INSTANCE_TYPE(object, dialogType);
+    }
+
+    // Some of the toolkit's dialogs are made and run inside the wrapper's
+    // ShowModal and never handed to it: the shown modal one of the
+    // toolkit's windows. The toolkit's library is loaded with the wrapper;
+    // its headers are not needed for this one call.
+    static gpointer shownModalGtkDialog()
+    {
+        using ListTopLevels = GList* (*)();
+        static const auto listTopLevels =
+            reinterpret_cast<ListTopLevels>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
+        if (!listTopLevels)
+            return nullptr;
+        gpointer found = nullptr;
+        GList* windows = listTopLevels();
+        for (GList* entry = windows; entry && !found; entry = entry->next) {
+            gboolean modal = FALSE, visible = FALSE;
+            if (isGtkDialog(entry->data)) {
+                g_object_get(entry->data, "modal", &modal, "visible", &visible, nullptr);
+                if (modal && visible)
+                    found = entry->data;
+            }
+        }
+        g_list_free(windows);
+        return found;
+    }
+#endif
+
+    // As Escape would.
+    void closePopup(wxMenu* menu)
+    {
+#if defined(__WXGTK__) && defined(VEXA_GOBJECT)
+        if (menu->m_menu)
+            g_signal_emit_by_name(menu->m_menu, "cancel");
+#else
+        (void)menu;
+#endif
+    }
+
+    // Outside every handler: the main loop dispatches, not a dialog's loop,
+    // a yield while a tool runs, or a popup menu's loop.
+    static bool inMainLoop()
+    {
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        if (!wxTheApp || !loop || loop != wxTheApp->GetMainLoop() || loop->IsYielding())
+            return false;
+#if defined(__WXGTK__) && defined(VEXA_GOBJECT)
+        return g_main_depth() <= 1;
+#else
+        return true;
+#endif
+    }
+
+    std::function<void()> close_;
+    std::function<bool()> busy_;
+    std::vector<wxDialog*> open_; // shown modally, innermost last
+    std::vector<wxMenu*> popups_; // shown as popups, innermost last
+    wxDialog* asked_ = nullptr;   // asked to close at the last look
+    bool requested_ = false;
+    bool closed_ = false;
+    wxTimer retry_;
+};
+
+// Made once and kept to the end of the program: the toolkit may still
+// dispatch a timer or a dialog while it shuts down.
+Termination* termination = nullptr;
+
+void onSignal(int)
+{
+    if (termination)
+        termination->request();
+}
+
+} // namespace
+
+void closeOnTermination(std::function<void()> close, std::function<bool()> busy)
+{
+    if (!termination)
+        termination = new Termination(std::move(close), std::move(busy));
+    wxTheApp->SetSignalHandler(SIGTERM, onSignal);
+    wxTheApp->SetSignalHandler(SIGINT, onSignal);
+}

@@ -1,0 +1,20 @@
+// A termination request (SIGTERM, SIGINT) ends a GUI program the way its own
+// close does, whatever is open at the moment it comes.
+//
+// A window closed from inside a modal dialog's loop is deleted while the
+// dialog (often an object on the stack of the handler that opened it) still
+// runs: the dialog is freed twice, or the program waits forever on a message
+// box whose owner is gone. So the request is carried out in steps: every open
+// modal dialog and message box is closed first, innermost first, as its close
+// box would close it (a message box answers Cancel); the program then waits
+// until it is back in its main loop, outside any handler and any wait that
+// dispatches events (a running tool's), and until `busy` (when given) says
+// no; only then `close` runs, once. Dialogs asked for after the request are
+// not shown and answer Cancel: nobody is there to answer them.
+#pragma once
+
+#include <functional>
+
+// Installs the handlers of SIGTERM and SIGINT; call once the application
+// object exists (in OnInit).
+void closeOnTermination(std::function<void()> close, std::function<bool()> busy = nullptr);
