@@ -18,20 +18,6 @@
 
 extern char** environ;
 
-std::string readFile(const std::string& path)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return std::string();
-    std::string s;
-    char b[4096];
-    size_t n;
-    while ((n = std::fread(b, 1, sizeof b, f)) > 0)
-        s.append(b, n);
-    std::fclose(f);
-    return s;
-}
-
 Scratch::Scratch(const std::string& name)
 {
     dir_ = std::string(VEXA_BINARY_DIR) + "/test-scratch/" + name;

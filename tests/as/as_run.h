@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
+
 struct RunResult {
     int status = -1;       // exit status; -1 when a signal ended the run
     int signal = 0;        // the signal that ended it
@@ -52,9 +54,6 @@ public:
 private:
     std::string dir_;
 };
-
-// The whole file, empty when it cannot be read.
-std::string readFile(const std::string& path);
 
 // Data bytes of an S-record file by address; false when a line is malformed
 // or a checksum is wrong. entry receives the end record's address.

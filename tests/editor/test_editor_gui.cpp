@@ -14,6 +14,7 @@
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
 #include "vplatform.h"
+#include "file_text.h"
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibook.h>
@@ -41,14 +42,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 

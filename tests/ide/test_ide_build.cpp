@@ -10,6 +10,7 @@
 #include "orvel8_ids.h"
 #include "scratch_dir.h"
 #include "vplatform.h"
+#include "file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,6 @@ namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 
 namespace {
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeScript(const fs::path& path, const std::string& body)
 {

@@ -7,6 +7,7 @@
 #include "run_tool.h"
 #include "scratch_dir.h"
 #include "vplatform.h"
+#include "file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class RealBuild : public testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
 #include "vplatform.h"
+#include "file_text.h"
 
 #include <gtest/gtest.h>
 #include <wx/config.h>
@@ -29,14 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class Orvel8Window : public testing::Test {
 protected:

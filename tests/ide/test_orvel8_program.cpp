@@ -4,6 +4,7 @@
 // settings byte for byte whatever the locale.
 #include "display_windows.h"
 #include "scratch_dir.h"
+#include "file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class Orvel8Program : public testing::Test {
 protected:

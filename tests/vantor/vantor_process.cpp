@@ -1,4 +1,5 @@
 #include "vantor_process.h"
+#include "file_text.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -22,14 +23,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 } // namespace
 

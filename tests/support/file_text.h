@@ -1,0 +1,14 @@
+// The whole of a file, byte for byte; empty when it cannot be read.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
