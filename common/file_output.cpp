@@ -223,7 +223,7 @@ struct OutputFile::State {
     Method method = Method::Closed;
     Options options;
     std::string name, target, error;
-    std::string temporary;  // a named temporary; empty when none
+    std::string temporary;  // Replace: the temporary renamed over the file at commit
     int slot = -1;          // its signal-time record
     int fd = -1;            // what the stream writes to
     int targetFd = -1;      // CopyIn: the file the content goes into at commit
@@ -343,15 +343,8 @@ struct OutputFile::State {
         targetFd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (targetFd < 0)
             return fail(errno);
-        if (!openFile) {
-            const std::string folder = folderOf(target);
-            fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-            if (fd < 0) {
-                fd = makeTemporary(folder, baseOf(target), 0600, temporary);
-                if (fd >= 0)
-                    slot = recordTemporary(absolute(temporary));
-            }
-        }
+        if (!openFile)
+            fd = makeAnonymous(folderOf(target));
         if (fd < 0)
             fd = makeAnonymous(temporaryFolder());
         if (fd < 0) {
@@ -436,8 +429,9 @@ struct OutputFile::State {
             e = errno;
         if (e)
             return fail(e);
-        // Placed (or copied): the temporary is gone or no longer needed.
-        close(method == Method::CopyIn);
+        // Placed or copied: a renamed temporary is the file now, a staged
+        // copy has no name.
+        close(false);
         error.clear();
         return true;
     }
