@@ -2,7 +2,6 @@
 
 #include "vedavov.h"
 
-
 namespace asmnem {
 
 int32_t listRegister(const char* const* names, const char* word)

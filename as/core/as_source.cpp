@@ -296,6 +296,14 @@ void discardObject()
         ::unlink(file.c_str());
 }
 
+// An output that is another file of the run: "the listing file 'a.lst'".
+void reportClash(const std::string& output, const char* kind, const std::string& other)
+{
+    std::printf("%s: Output file '%s' is the %s file '%s', nothing written\n", backend->programName, output.c_str(),
+                kind, other.c_str());
+    std::fflush(stdout);
+}
+
 // Two outputs of the run that are one file would overwrite each other: the
 // run is refused before anything is opened.
 void refuseSameOutputs(const std::vector<std::pair<const Output*, std::string>>& named)
@@ -304,8 +312,7 @@ void refuseSameOutputs(const std::vector<std::pair<const Output*, std::string>>&
         for (size_t j = i + 1; j < named.size(); ++j) {
             if (!sameOutputFile(named[i].second, named[j].second))
                 continue;
-            std::printf("%s: Output file '%s' is the %s file '%s', nothing written\n", backend->programName,
-                        named[i].second.c_str(), named[j].first->kind, named[j].second.c_str());
+            reportClash(named[i].second, named[j].first->kind, named[j].second);
             asExit(1);
         }
 }
@@ -324,9 +331,7 @@ bool refuseClashingOutputs()
             const FileEntry& read = file_entry[i];
             if (static_cast<uint64_t>(st.st_dev) != read.device || static_cast<uint64_t>(st.st_ino) != read.inode)
                 continue;
-            std::printf("%s: Output file '%s' is the %s file '%s', nothing written\n", backend->programName,
-                        out->out.name().c_str(), i == 0 ? "source" : "included", read.name.c_str());
-            std::fflush(stdout);
+            reportClash(out->out.name(), i == 0 ? "source" : "included", read.name);
             abandonOutputs();
             return true;
         }

@@ -5,7 +5,6 @@
 
 #include "vedavov.h"
 
-
 namespace hcs12 {
 
 namespace {
