@@ -1,6 +1,7 @@
 #include "settings_target_page.h"
 
 #include "vp_boardnames.h"
+#include "vplatform.h"
 
 #include <wx/bannerwindow.h>
 #include <wx/button.h>
@@ -13,20 +14,14 @@
 
 #include <algorithm>
 
-namespace {
-
-// Every registry slot that can be chosen, with the row of "No target".
-constexpr int slots = 8;
-
-} // namespace
-
 void layOutSettingsTargetPage(const SettingsTargetPage& p)
 {
     // The list and the description box are sized for every board, so that
     // choosing another board moves nothing.
     int widestName = 0;
     wxSize description;
-    for (int slot = 0; slot < slots; ++slot) {
+    // Every registry slot, with the row of "No target".
+    for (int slot = 0; slot < vpRegistrySlots; ++slot) {
         widestName = std::max(widestName, p.boards->GetTextExtent(wxString::FromUTF8(getTargetName(slot))).x);
         p.description->SetLabel(wxString::FromUTF8(getTargetDescription(slot)));
         description.IncTo(p.description->GetBestSize());
