@@ -31,25 +31,18 @@ namespace {
 namespace fs = std::filesystem;
 
 // A scratch folder below the temporary folder, removed with everything in it.
+// The ordinary user works in it, so it is open to all; a folder that a case
+// closed is opened again before the scratch folder removes it.
 class Folder {
 public:
-    Folder()
-    {
-        std::string pattern = scratchRoot() + "/file-output-XXXXXX";
-        if (::mkdtemp(&pattern[0]))
-            dir_ = pattern;
-        ::chmod(dir_.c_str(), 0755);
-    }
+    Folder() { ::chmod(dir_.c_str(), 0755); }
     ~Folder()
     {
-        if (dir_.empty())
-            return;
         std::error_code ec;
         ::chmod(dir_.c_str(), 0755);
         for (const auto& e : fs::recursive_directory_iterator(dir_, ec))
             if (e.is_directory() && !e.is_symlink())
                 ::chmod(e.path().c_str(), 0755);
-        fs::remove_all(dir_, ec);
     }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
@@ -101,7 +94,8 @@ public:
     }
 
 private:
-    std::string dir_;
+    const ScratchDir scratch_{"file-output"};
+    const std::string& dir_ = scratch_.path();
 };
 
 struct Outcome {

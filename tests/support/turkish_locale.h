@@ -11,16 +11,15 @@
 // can pass without it.
 #pragma once
 
+#include "file_text.h"
 #include "run_tool.h"
+#include "scratch_dir.h"
 
 #include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -40,36 +39,19 @@ public:
     std::string folder;  // for LOCPATH; empty when compiling failed
     std::string failure; // why it failed
 
-    ~CompiledLocale()
-    {
-        std::error_code ignored;
-        if (!scratch.empty())
-            std::filesystem::remove_all(scratch, ignored);
-    }
-
 private:
-    std::string scratch;
+    const ScratchDir scratchDir{"vexa-locale"};
+    const std::string& scratch = scratchDir.path();
 
     CompiledLocale()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vexa-locale-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (!::mkdtemp(name.data())) {
-            failure = "no scratch folder";
-            return;
-        }
-        scratch = name.data();
         const std::string out = scratch + "/localedef.out", err = scratch + "/localedef.err";
         // Exit status 1 means warnings only; the switch below is the real test.
         const int status =
             runTool({"localedef", "-i", "tr_TR", "-f", "UTF-8", scratch + "/" + localeName}, out, err);
         if (status != 0 && status != 1) {
-            std::ifstream in(err);
-            std::stringstream text;
-            text << in.rdbuf();
             failure = "localedef -i tr_TR -f UTF-8 failed (" + std::to_string(status) +
-                      "; it is in libc-bin, the sources in the package locales): " + text.str();
+                      "; it is in libc-bin, the sources in the package locales): " + readFile(err);
             return;
         }
         folder = scratch;
