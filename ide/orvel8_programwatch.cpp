@@ -367,7 +367,7 @@ void programWatch::UpdateDecodeWindow(vPlatform* record, int)
     if (!running && (rebuilt || pc != shownPc_ || shownRunning_)) {
         const int row = programCounterRow(pc);
         if (row >= 0)
-            showDecodeRow(row);
+            decodeGrid->MakeCellVisible(row, 0);
         shownPc_ = pc;
     }
     shownRunning_ = running;
@@ -381,27 +381,6 @@ int programWatch::programCounterRow(uint64_t pc) const
         if (insadr[r] == pc)
             return r;
     return -1;
-}
-
-void programWatch::showDecodeRow(int row)
-{
-    int unitX = 0, unitY = 0, startX = 0, startY = 0;
-    decodeGrid->GetScrollPixelsPerUnit(&unitX, &unitY);
-    decodeGrid->GetViewStart(&startX, &startY);
-    if (unitY <= 0)
-        return;
-    const wxRect cell = decodeGrid->CellToRect(row, 0);
-    const int top = cell.GetTop();
-    const int bottom = cell.GetBottom() + 1;
-    const int shown = decodeGrid->GetGridWindow()->GetClientSize().y;
-    const int viewTop = startY * unitY;
-    int y = startY;
-    if (top < viewTop || bottom - top > shown)
-        y = top / unitY;
-    else if (bottom > viewTop + shown)
-        y = (bottom - shown + unitY - 1) / unitY;
-    if (y != startY)
-        decodeGrid->Scroll(startX, y);
 }
 
 // The columns are as wide as the board's layout gives them, and wider where
@@ -448,7 +427,7 @@ void programWatch::OnUpdateButton(wxCommandEvent& event)
         if (pc < record->dasm_low || pc > record->dasm_high)
             UpdateDecodeWindow(record, 1);
         else if (const int row = programCounterRow(pc); row >= 0)
-            showDecodeRow(row);
+            decodeGrid->MakeCellVisible(row, 0);
     }
 }
 

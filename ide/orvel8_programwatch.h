@@ -70,7 +70,6 @@ private:
     void OnLabelClickGrid(wxGridEvent& event);
     void destroyControls();
     void widenDecodeColumns();
-    void showDecodeRow(int row);
     int programCounterRow(uint64_t pc) const;
 
     int32_t boardType_ = 0;
