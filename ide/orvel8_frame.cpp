@@ -234,7 +234,11 @@ wxNotebook* Orvel8Frame::CreateDebugNotebook()
 {
     auto* book = new wxNotebook(this, wxID_ANY, wxPoint(0, 0), wxSize(500, 180), wxNB_BOTTOM, "notebook");
     // Both views stay empty until a debug session builds them for its board.
-    m_memoryView = new archMemory(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    // The memory view is made at the book's size: its controls follow the
+    // page's size, and at the toolkit's default size of 20 x 20 pixels its
+    // box would be laid out with an inner area of negative height (a toolkit
+    // warning) before the page gets its size.
+    m_memoryView = new archMemory(book, wxID_ANY, wxDefaultPosition, book->GetClientSize(), 0);
     m_programView = new programWatch(book, wxID_ANY, wxPoint(0, 0), wxSize(800, 180), 0);
     book->AddPage(m_programView, "CPU/disassembly", false);
     book->AddPage(m_memoryView, "Memory", false);

@@ -13,6 +13,7 @@
 #include "orvel8_frame.h"
 #include "orvel8_ids.h"
 #include "orvel8_programwatch.h"
+#include "captured_errors.h"
 #include "orvel8_started.h"
 #include "run_tool.h"
 #include "settings_dialog.h"
@@ -213,9 +214,14 @@ TEST_F(Orvel8Layout, TheProgramCountersRowShowsAfterAStop)
     ASSERT_TRUE(startVantor(vantor, "HOLM", port));
     vpSelectPlatformByType(vpTypeHolm);
     frame->m_gdbPort = port;
+    // Building the pane's pages for the session lays nothing out at a
+    // negative size (the toolkit would warn on the error stream).
+    CapturedErrors errors;
     frame->Debug(&program);
-    ASSERT_TRUE(frame->m_debugging);
     pumpEvents();
+    const std::string said = errors.take();
+    EXPECT_EQ(said.find("Gtk-"), std::string::npos) << said;
+    ASSERT_TRUE(frame->m_debugging);
     wxGrid* rows = watch()->decodeGrid;
     ASSERT_EQ(rows->GetRowLabelValue(0), "1000");
     EXPECT_TRUE(rowShown(rows, 0));
