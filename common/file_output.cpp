@@ -8,7 +8,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <pthread.h>
 #include <stdio_ext.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -28,7 +31,9 @@ struct Slot {
 constexpr int SlotCount = 32;
 Slot slots[SlotCount];
 
-const int removingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// Every signal whose default action ends the process.
+const int removingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGALRM, SIGTERM,
+                               SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2};
 
 extern "C" void removeTemporariesAndEnd(int signal)
 {
@@ -46,8 +51,9 @@ extern "C" void removeTemporariesAndEnd(int signal)
 }
 
 // Only over the default action: a signal the program ignores stays ignored
-// and a handler of its own stays in charge. Looked at for every temporary,
-// so that a program that reset its signals is covered again.
+// and a handler of its own stays in charge. Looked at before every
+// temporary is made, so that a program that reset its signals is covered
+// again.
 void installHandlers()
 {
     struct sigaction action {};
@@ -62,11 +68,30 @@ void installHandlers()
     }
 }
 
+// The removing signals wait while in scope: from a temporary's making until
+// it is recorded, so that none ends the process in between and leaves it.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : removingSignals)
+            sigaddset(&set, s);
+        ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
+
 // The slot holding path, or -1 when every slot is taken (the temporary then
 // merely outlives a signal).
 int recordTemporary(const std::string& path)
 {
-    installHandlers();
     if (path.size() >= PATH_MAX)
         return -1;
     for (int i = 0; i < SlotCount; ++i) {
@@ -159,6 +184,25 @@ bool followLinks(const std::string& name, std::string& result, bool& openFile, i
     return false;
 }
 
+// The descriptor of this process that a name followed by followLinks
+// names (/proc/self/fd/1 from /dev/stdout, /dev/fd/3, /proc/PID/fd/3 with
+// this process's PID), or -1: another process's descriptor, or no number.
+int ownDescriptor(const std::string& path)
+{
+    const std::string base = baseOf(path);
+    if (base.empty() || base.size() > 9 || base.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    char* folder = ::realpath(folderOf(path).c_str(), nullptr);
+    if (!folder)
+        return -1;
+    const std::string real = folder;
+    std::free(folder);
+    const std::string own = "/proc/" + std::to_string(::getpid());
+    const bool ours = real == own + "/fd" ||
+                      (real.rfind(own + "/task/", 0) == 0 && real.size() > 3 && real.compare(real.size() - 3, 3, "/fd") == 0);
+    return ours ? std::atoi(base.c_str()) : -1;
+}
+
 // A new file beside the target for its content, with the given mode (before
 // the umask); -1 with errno when none can be made there.
 int makeTemporary(const std::string& folder, const std::string& base, mode_t mode, std::string& made)
@@ -199,6 +243,57 @@ std::string temporaryFolder()
     return dir && *dir ? dir : "/tmp";
 }
 
+// Where content waits for commit when it cannot wait beside its file: the
+// temporary folder, else memory. -1 with errno when neither can take it.
+int makeStaging(const std::string& folder, bool besideTheFile)
+{
+    int fd = besideTheFile ? makeAnonymous(folder) : -1;
+    if (fd < 0)
+        fd = makeAnonymous(temporaryFolder());
+    if (fd < 0)
+        fd = ::memfd_create("staged-output", MFD_CLOEXEC);
+    return fd;
+}
+
+// True where renaming over the file would be refused although the folder
+// can be written: a sticky folder (as /tmp) and a file of another user.
+bool renameRefused(const std::string& file, const struct stat& st)
+{
+    struct stat folder;
+    const uid_t self = ::geteuid();
+    return self != 0 && st.st_uid != self && ::stat(folderOf(file).c_str(), &folder) == 0 &&
+           (folder.st_mode & S_ISVTX) && folder.st_uid != self;
+}
+
+// Holds an exclusive lock on a file while in scope: two outputs copied into
+// one file at the same moment must not mix their content.
+class FileLock {
+public:
+    explicit FileLock(int fd) : fd_(fd)
+    {
+        while (::flock(fd_, LOCK_EX) != 0)
+            if (errno != EINTR) {
+                // A file system without locks still takes the copy.
+                if (errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS)
+                    error_ = errno;
+                fd_ = -1;
+                break;
+            }
+    }
+    ~FileLock()
+    {
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_UN);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    int error() const { return error_; }
+
+private:
+    int fd_;
+    int error_ = 0;
+};
+
 bool writeAll(int fd, const char* data, size_t size, int& error)
 {
     while (size > 0) {
@@ -226,7 +321,7 @@ struct OutputFile::State {
     std::string temporary;  // Replace: the temporary renamed over the file at commit
     int slot = -1;          // its signal-time record
     int fd = -1;            // what the stream writes to
-    int targetFd = -1;      // CopyIn: the file the content goes into at commit
+    int targetFd = -1;      // CopyIn, a staged Descriptor: the file the content goes into at commit
     FILE* stream = nullptr;
     int writeError = 0;     // the first failed write
     std::vector<char> buffer;
@@ -301,10 +396,44 @@ struct OutputFile::State {
 
     bool openDirect()
     {
-        fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (options.noWait ? O_NONBLOCK : 0));
         if (fd < 0)
             return fail(errno);
+        // Only the open must not wait: once a reader is there, the writes
+        // go at its pace.
+        if (options.noWait) {
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+                return fail(errno);
+        }
         method = Method::Direct;
+        return true;
+    }
+
+    // Written through a duplicate of the descriptor, which shares its
+    // position and append mode. A regular file gets the content at commit,
+    // so that an abandoned output adds nothing to it; anything else (a
+    // pipe, a terminal) as it is written.
+    bool openDescriptor(int descriptor)
+    {
+        const int flags = ::fcntl(descriptor, F_GETFL);
+        if (flags < 0)
+            return fail(errno);
+        if ((flags & O_ACCMODE) == O_RDONLY)
+            return fail(EBADF);
+        const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+        if (copy < 0)
+            return fail(errno);
+        struct stat st;
+        if (::fstat(copy, &st) == 0 && S_ISREG(st.st_mode)) {
+            targetFd = copy;
+            fd = makeStaging(std::string(), false);
+            if (fd < 0)
+                return fail(errno);
+        } else {
+            fd = copy;
+        }
+        method = Method::Descriptor;
         return true;
     }
 
@@ -324,13 +453,22 @@ struct OutputFile::State {
 
     bool openReplace(bool existed, const struct stat& old)
     {
-        fd = makeTemporary(folderOf(target), baseOf(target), existed ? 0600 : 0666, temporary);
+        // The handlers are there before the temporary is, and no signal
+        // comes between its making and its record.
+        installHandlers();
+        int made = 0;
+        {
+            const SignalsHeld held;
+            fd = makeTemporary(folderOf(target), baseOf(target), existed ? 0600 : 0666, temporary);
+            made = errno;
+            if (fd >= 0)
+                slot = recordTemporary(absolute(temporary));
+        }
         if (fd < 0) {
             if (existed)
                 return openCopyIn(false);
-            return fail(errno);
+            return fail(made);
         }
-        slot = recordTemporary(absolute(temporary));
         if (existed)
             keepOwnerAndMode(old);
         method = Method::Replace;
@@ -343,19 +481,9 @@ struct OutputFile::State {
         targetFd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (targetFd < 0)
             return fail(errno);
-        if (!openFile)
-            fd = makeAnonymous(folderOf(target));
+        fd = makeStaging(folderOf(target), !openFile);
         if (fd < 0)
-            fd = makeAnonymous(temporaryFolder());
-        if (fd < 0) {
-            // Nowhere to stage: the file itself is written over as the run
-            // goes, and cut to the new length at commit, so that an output
-            // abandoned before its first write leaves the file as it was.
-            fd = targetFd;
-            targetFd = -1;
-            method = Method::InPlace;
-            return true;
-        }
+            return fail(errno);
         method = Method::CopyIn;
         return true;
     }
@@ -365,11 +493,10 @@ struct OutputFile::State {
         return options.sync && ::fsync(descriptor) != 0 ? errno : 0;
     }
 
-    // Copies the staged content into the file.
-    int copyIn()
+    // Writes the staged content to the file's descriptor: at offset 0 when
+    // positioned, else at the descriptor's own position.
+    int copyStaged(bool positioned)
     {
-        if (::ftruncate(targetFd, 0) != 0 || ::lseek(targetFd, 0, SEEK_SET) < 0)
-            return errno;
         std::vector<char> chunk(1 << 16);
         off_t at = 0;
         for (;;) {
@@ -380,12 +507,72 @@ struct OutputFile::State {
                 return errno;
             }
             if (n == 0)
-                break;
-            int e = 0;
-            if (!writeAll(targetFd, chunk.data(), static_cast<size_t>(n), e))
-                return e;
+                return 0;
+            for (size_t done = 0; done < static_cast<size_t>(n);) {
+                const ssize_t w = positioned ? ::pwrite(targetFd, chunk.data() + done, static_cast<size_t>(n) - done,
+                                                        at + static_cast<off_t>(done))
+                                             : ::write(targetFd, chunk.data() + done, static_cast<size_t>(n) - done);
+                if (w < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return errno;
+                }
+                done += static_cast<size_t>(w);
+            }
             at += n;
         }
+    }
+
+    // Copies the staged content into the file, under its lock. The space
+    // for the new content is reserved first: when that fails, nothing of the
+    // earlier file has been cut or overwritten.
+    int copyIn()
+    {
+        struct stat before, staged;
+        if (::fstat(targetFd, &before) != 0 || ::fstat(fd, &staged) != 0)
+            return errno;
+        const FileLock lock(targetFd);
+        if (lock.error())
+            return lock.error();
+        if (staged.st_size > 0) {
+            if (const int e = ::posix_fallocate(targetFd, 0, staged.st_size)) {
+                // A reservation that failed part way may have grown the file.
+                struct stat now;
+                if (::fstat(targetFd, &now) == 0 && now.st_size > before.st_size)
+                    (void)::ftruncate(targetFd, before.st_size);
+                return e;
+            }
+        }
+        if (const int e = copyStaged(true))
+            return e;
+        if (::ftruncate(targetFd, staged.st_size) != 0)
+            return errno;
+        if (int e = syncIfAsked(targetFd))
+            return e;
+        const int closed = ::close(targetFd);
+        targetFd = -1;
+        return closed != 0 ? errno : 0;
+    }
+
+    // Adds the staged content at the descriptor's position, under the
+    // file's lock, its space reserved first where the file system can
+    // without changing the file's size.
+    int addThroughDescriptor()
+    {
+        struct stat st, staged;
+        if (::fstat(targetFd, &st) != 0 || ::fstat(fd, &staged) != 0)
+            return errno;
+        const FileLock lock(targetFd);
+        if (lock.error())
+            return lock.error();
+        const int flags = ::fcntl(targetFd, F_GETFL);
+        const off_t at = (flags >= 0 && (flags & O_APPEND)) ? st.st_size : ::lseek(targetFd, 0, SEEK_CUR);
+        if (staged.st_size > 0 && at >= 0 &&
+            ::fallocate(targetFd, FALLOC_FL_KEEP_SIZE, at, staged.st_size) != 0 && errno != EOPNOTSUPP &&
+            errno != ENOSYS)
+            return errno;
+        if (const int e = copyStaged(false))
+            return e;
         if (int e = syncIfAsked(targetFd))
             return e;
         const int closed = ::close(targetFd);
@@ -401,14 +588,9 @@ struct OutputFile::State {
             return true;
         case Method::Direct:
             break;
-        case Method::InPlace:
-            if (!e) {
-                const off_t end = ::lseek(fd, 0, SEEK_CUR);
-                if (end < 0 || ::ftruncate(fd, end) != 0)
-                    e = errno;
-            }
-            if (!e)
-                e = syncIfAsked(fd);
+        case Method::Descriptor:
+            if (!e && targetFd >= 0)
+                e = addThroughDescriptor();
             break;
         case Method::Replace:
             if (!e)
@@ -468,22 +650,30 @@ bool OutputFile::open(const std::string& name, const Options& options)
     s.error.clear();
     if (name.empty())
         return s.fail(ENOENT);
+    bool openFile = false;
+    int e = 0;
+    if (!followLinks(name, s.target, openFile, e))
+        return s.fail(e);
+    const int descriptor = openFile ? ownDescriptor(s.target) : -1;
+    s.target = descriptor >= 0 ? name : s.target;
     struct stat st;
     bool existed = ::stat(name.c_str(), &st) == 0;
     if (!existed && errno != ENOENT)
         return s.fail(errno);
     if (existed && S_ISDIR(st.st_mode))
         return s.fail(EISDIR);
-    if (existed && !S_ISREG(st.st_mode)) {
+    if (descriptor >= 0) {
+        if (!s.openDescriptor(descriptor))
+            return false;
+    } else if (existed && !S_ISREG(st.st_mode)) {
+        s.target = name;
         if (!s.openDirect())
             return false;
     } else {
-        bool openFile = false;
-        int e = 0;
-        if (!followLinks(name, s.target, openFile, e))
-            return s.fail(e);
-        const bool ok = (existed && (openFile || st.st_nlink > 1)) ? s.openCopyIn(openFile) : s.openReplace(existed, st);
-        if (!ok)
+        if (existed && s.options.keepWriteProtected && ::faccessat(AT_FDCWD, s.target.c_str(), W_OK, AT_EACCESS) != 0)
+            return s.fail(errno);
+        const bool copy = existed && (openFile || st.st_nlink > 1 || renameRefused(s.target, st));
+        if (!(copy ? s.openCopyIn(openFile) : s.openReplace(existed, st)))
             return false;
     }
     if (!s.openStream()) {

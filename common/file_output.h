@@ -2,23 +2,28 @@
 //
 // An output that exists and is not a regular file (a device, a FIFO, a
 // socket, a terminal) is written as it is: no temporary, no rename, never
-// removed. A symbolic link is followed, never replaced; a dangling link
-// creates the file it names. A regular file is written to a temporary in
-// its own folder that takes the file's place only at commit, with the old
-// file's mode and, where the process may set them, its owner and group; the
-// earlier file stays whole until then and after any failure. Where a rename
-// would break something (more than one hard link, a name of an open file
-// under /proc) or no temporary can be made beside the file (a folder the
-// user may not write), the new content is staged elsewhere and copied into
-// the file in place at commit; only when no temporary can be made anywhere
-// is the file written over as the output is written (and cut to its new
-// length at commit).
+// removed. A name of an open descriptor of this process (/dev/stdout,
+// /dev/fd/N, /proc/self/fd/N) is written through that descriptor, at its
+// position and in its append mode, never reopened, cut or renamed. A
+// symbolic link is followed, never replaced; a dangling link creates the
+// file it names. A regular file is written to a temporary in its own folder
+// that takes the file's place only at commit, with the old file's mode and,
+// where the process may set them, its owner and group; the earlier file
+// stays whole until then and after any failure. Where a rename would break
+// something or be refused (more than one hard link, a name of an open file
+// under /proc, another user's file in a sticky folder) or no temporary can
+// be made beside the file (a folder the user may not write), the new content
+// is staged elsewhere (TMPDIR, else memory) and copied into the file in
+// place at commit: under an exclusive lock on the file (flock), and only
+// once the space for the new content is reserved in it (posix_fallocate),
+// so that a full disk leaves the earlier file as it was.
 //
 // Every write, flush and close is checked: a failure makes commit return
 // false with the system's reason, removes the temporary and leaves the
-// earlier file as it was. While temporaries exist, SIGINT, SIGTERM, SIGHUP
-// and SIGPIPE (those not ignored and not handled by the program already)
-// remove them before the process ends as the signal says.
+// earlier file as it was. While temporaries exist, every signal whose
+// default action ends the process (those not ignored and not handled by the
+// program already) removes them before the process ends as the signal says;
+// such signals wait while a temporary is made and recorded.
 //
 // No toolkit types: the assemblers, the editor's save and the settings files
 // all write through this.
@@ -36,14 +41,24 @@ public:
         Closed,   // not open
         Direct,   // not a regular file: written as it is
         Replace,  // a temporary beside the file is renamed over it at commit
-        CopyIn,   // staged in a temporary, copied into the file at commit
-        InPlace,  // no temporary anywhere: written over as it goes
+        CopyIn,   // staged (a temporary, else memory), copied into the file at commit
+        Descriptor, // an open descriptor of the process: written through a
+                    // duplicate of it (a regular file's content staged and
+                    // added at commit)
     };
 
     struct Options {
         // Data reach the disk (fsync) before commit returns true: for files
         // a user saves; a build's outputs need not wait for it.
         bool sync = false;
+        // Never wait in open: a FIFO without a reader (or a device that
+        // would make open wait) is an error with the system's reason (ENXIO,
+        // "No such device or address"). For a window, which must not freeze;
+        // the assemblers wait for a FIFO's reader as Unix tools do.
+        bool noWait = false;
+        // A file the user may not write is refused (EACCES) rather than
+        // replaced by a new file, even where its folder would allow that.
+        bool keepWriteProtected = false;
     };
 
     OutputFile();
@@ -56,7 +71,8 @@ public:
     // Opens the output named name (an output still open is abandoned
     // first). False, with error(), when it cannot be written: a folder, a
     // missing folder, no permission, a file that can be neither replaced
-    // nor written. Opening a FIFO waits for its reader, as Unix tools do.
+    // nor written. Opening a FIFO waits for its reader, as Unix tools do
+    // (unless noWait).
     bool open(const std::string& name, const Options& options);
     bool open(const std::string& name) { return open(name, Options()); }
 
@@ -69,13 +85,12 @@ public:
 
     // Ends the output: the new content takes the file's place. False, with
     // error(), when any write, flush, close, rename or copy failed; the
-    // temporary is then removed and the earlier file left as it was (but for
-    // InPlace, which has no earlier file left to keep). Closed afterwards
-    // either way.
+    // temporary is then removed and the earlier file left as it was. Closed
+    // afterwards either way.
     bool commit();
     // Ends the output without using what was written: the temporary is
-    // removed and the file stays as it was (a Direct or InPlace output keeps
-    // what reached it).
+    // removed and the file stays as it was (a Direct output, or a Descriptor
+    // one that is not a regular file, keeps what reached it).
     void abandon();
 
     bool isOpen() const;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <poll.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -116,6 +117,11 @@ Outcome inChild(const Folder& folder, bool asUser, const std::function<std::stri
         ::close(pipeFds[0]);
         for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
             std::signal(s, SIG_DFL);
+        // A case that waits for good ends instead; a signal that dumps core
+        // leaves no core file in the folder.
+        ::alarm(10);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         if (::chdir(folder.dir().c_str()) != 0 || (asUser && !becomeOrdinaryUser(user)))
             ::_exit(126);
         const std::string text = body();
@@ -145,7 +151,7 @@ const char* methodName(OutputFile::Method m)
     case OutputFile::Method::Direct: return "direct";
     case OutputFile::Method::Replace: return "replace";
     case OutputFile::Method::CopyIn: return "copy in";
-    case OutputFile::Method::InPlace: return "in place";
+    case OutputFile::Method::Descriptor: return "descriptor";
     }
     return "?";
 }
@@ -211,7 +217,8 @@ private:
 
 struct WriteCase {
     const char* name;
-    enum Needs { Anyone, Root, OrdinaryUser } needs;
+    // OtherUsersFile: run as the ordinary user, over files of root.
+    enum Needs { Anyone, Root, OrdinaryUser, OtherUsersFile } needs;
     std::function<void(Folder&)> setup;
     std::string output;            // the name opened, in the folder
     std::string content;           // written between open and commit
@@ -223,11 +230,39 @@ struct WriteCase {
     std::function<void(Folder&)> check;
     std::function<void()> prepare = [] {};  // in the child, before open
     bool abandon = false;                   // instead of commit
+    OutputFile::Options options = {};
+    std::function<void()> beforeCommit = [] {};  // in the child, after the content is written
 };
 
 void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string fresh = "new text\n";
+
+// Writes past the given size fail with "File too large" from now on (the
+// signal that would end the process ignored): a disk that is full from here.
+void limitFileSize(rlim_t bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// The options of an output that must never wait, as a window's.
+OutputFile::Options noWait()
+{
+    OutputFile::Options options;
+    options.noWait = true;
+    return options;
+}
+
+OutputFile::Options keepWriteProtected()
+{
+    OutputFile::Options options;
+    options.keepWriteProtected = true;
+    return options;
+}
+
+const std::string earlier(3000, 'o'), larger(20000, 'x');
 std::unique_ptr<FifoReader> fifoReader;  // of the FIFO case, while it runs
 
 const std::vector<WriteCase> writeCases = {
@@ -375,13 +410,13 @@ const std::vector<WriteCase> writeCases = {
          const rlimit limit{4096, 4096};
          ::setrlimit(RLIMIT_FSIZE, &limit);
      }},
-    {"with no temporary anywhere the file is written in place", WriteCase::OrdinaryUser,
+    {"with no temporary anywhere the content is staged in memory and copied in", WriteCase::OrdinaryUser,
      [](Folder& d) {
          d.write("f", "old old old old", 0640);
          ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
          ASSERT_EQ(::chmod(d.dir().c_str(), 0555), 0);
      },
-     "f", fresh, "in place", true, "",
+     "f", fresh, "copy in", true, "",
      [](Folder& d) {
          EXPECT_EQ(d.read("f"), fresh);
          EXPECT_EQ(d.status("f").st_mode & 07777, 0640u);
@@ -393,14 +428,118 @@ const std::vector<WriteCase> writeCases = {
          ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
          ASSERT_EQ(::chmod(d.dir().c_str(), 0555), 0);
      },
-     "f", fresh, "in place", false, "", [](Folder& d) { EXPECT_EQ(d.read("f"), "old old old old"); },
+     "f", fresh, "copy in", false, "", [](Folder& d) { EXPECT_EQ(d.read("f"), "old old old old"); },
      [] { ::setenv("TMPDIR", ".", 1); }, true},
-    {"the name of an open file under /proc is written in place", WriteCase::Anyone,
-     [](Folder& d) { d.write("f", "old old old old"); }, "/proc/self/fd/{f}", fresh, "copy in", true, "",
+    {"with no temporary anywhere nothing reaches the file before commit", WriteCase::OrdinaryUser,
      [](Folder& d) {
-         EXPECT_EQ(d.read("f"), fresh);
+         d.write("f", earlier, 0640);
+         ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
+         ASSERT_EQ(::chmod(d.dir().c_str(), 0555), 0);
+     },
+     "f", larger, "copy in", false, "", [](Folder& d) { EXPECT_EQ(d.read("f"), earlier); },
+     // Had anything reached the file before commit, the abandon could not
+     // take it back.
+     [] { ::setenv("TMPDIR", ".", 1); }, true},
+    {"with no temporary anywhere a full disk at commit keeps the earlier file", WriteCase::OrdinaryUser,
+     [](Folder& d) {
+         d.write("f", earlier, 0640);
+         ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
+         ASSERT_EQ(::chmod(d.dir().c_str(), 0555), 0);
+     },
+     "f", larger, "copy in", false, "File too large", [](Folder& d) { EXPECT_EQ(d.read("f"), earlier); },
+     [] { ::setenv("TMPDIR", ".", 1); }, false, {}, [] { limitFileSize(8192); }},
+    {"two hard links keep the earlier file when the disk is full at commit", WriteCase::Anyone,
+     [](Folder& d) {
+         d.write("f", earlier, 0640);
+         ASSERT_EQ(::link(d.path("f").c_str(), d.path("g").c_str()), 0);
+     },
+     "f", larger, "copy in", false, "File too large",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), earlier);
+         EXPECT_EQ(d.read("g"), earlier);
+         EXPECT_EQ(d.status("f").st_nlink, 2u);
+     },
+     [] {}, false, {}, [] { limitFileSize(8192); }},
+    {"a writable file in a read-only folder keeps the earlier file when the disk is full at commit",
+     WriteCase::OrdinaryUser,
+     [](Folder& d) {
+         d.write("f", earlier, 0644);
+         ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
+         fs::create_directories(d.path("staging"));
+         ASSERT_TRUE(giveToOrdinaryUser(d.path("staging")));
+         ASSERT_EQ(::chmod(d.dir().c_str(), 0555), 0);
+     },
+     "f", larger, "copy in", false, "File too large",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), earlier);
+         EXPECT_TRUE(fs::is_empty(d.path("staging")));
+     },
+     [] { ::setenv("TMPDIR", "staging", 1); }, false, {}, [] { limitFileSize(8192); }},
+    {"another user's writable file in a sticky folder is copied into", WriteCase::OtherUsersFile,
+     [](Folder& d) {
+         fs::create_directories(d.path("shared"));
+         ASSERT_EQ(::chmod(d.path("shared").c_str(), 01777), 0);
+         d.write("shared/f", "old", 0666);
+     },
+     "shared/f", fresh, "copy in", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("shared/f"), fresh);
+         EXPECT_EQ(d.status("shared/f").st_uid, ::geteuid());
+         EXPECT_EQ(d.status("shared/f").st_mode & 07777, 0666u);
+     }},
+    {"a write-protected file is refused when write protection is kept", WriteCase::OrdinaryUser,
+     [](Folder& d) {
+         d.write("f", "old", 0444);
+         ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
+         ASSERT_TRUE(giveToOrdinaryUser(d.dir()));
+     },
+     "f", fresh, "closed", false, "Permission denied",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), "old");
+         EXPECT_EQ(d.status("f").st_mode & 07777, 0444u);
+     },
+     [] {}, false, keepWriteProtected()},
+    {"a writable file is replaced when write protection is kept", WriteCase::OrdinaryUser,
+     [](Folder& d) {
+         d.write("f", "old", 0640);
+         ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
+         ASSERT_TRUE(giveToOrdinaryUser(d.dir()));
+     },
+     "f", fresh, "replace", true, "", [](Folder& d) { EXPECT_EQ(d.read("f"), fresh); }, [] {}, false,
+     keepWriteProtected()},
+    {"a FIFO without a reader is an error for an output that must not wait", WriteCase::Anyone,
+     [](Folder& d) { ASSERT_EQ(::mkfifo(d.path("fifo").c_str(), 0644), 0); }, "fifo", fresh, "closed", false,
+     "No such device or address", [](Folder& d) { EXPECT_TRUE(S_ISFIFO(d.status("fifo").st_mode)); }, [] {}, false,
+     noWait()},
+    {"a FIFO with a reader is written by an output that must not wait", WriteCase::Anyone,
+     [](Folder& d) {
+         ASSERT_EQ(::mkfifo(d.path("fifo").c_str(), 0644), 0);
+         fifoReader = std::make_unique<FifoReader>(d.path("fifo"));
+     },
+     "fifo", larger, "direct", true, "",
+     [](Folder& d) {
+         // More than a pipe holds: the writes wait for the reader.
+         EXPECT_EQ(fifoReader->text(), larger);
+         fifoReader.reset();
+         EXPECT_TRUE(S_ISFIFO(d.status("fifo").st_mode));
+     },
+     [] { ::usleep(200000); }, false, noWait()},
+    // An open descriptor of the process is written through itself.
+    {"an open descriptor under /proc is written at its position, nothing cut", WriteCase::Anyone,
+     [](Folder& d) { d.write("f", "old old old old"); }, "/proc/self/fd/{f}", fresh, "descriptor", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), fresh + "ld old");
          EXPECT_TRUE(S_ISREG(d.status("f").st_mode));
      }},
+    {"an open descriptor in append mode under /dev/fd is added to", WriteCase::Anyone,
+     [](Folder& d) { d.write("f", "old old old old"); }, "/dev/fd/{a}", fresh, "descriptor", true, "",
+     [](Folder& d) { EXPECT_EQ(d.read("f"), "old old old old" + fresh); }},
+    {"an abandoned output to an open descriptor adds nothing", WriteCase::Anyone,
+     [](Folder& d) { d.write("f", "old"); }, "/dev/fd/{a}", fresh, "descriptor", false, "",
+     [](Folder& d) { EXPECT_EQ(d.read("f"), "old"); }, [] {}, true},
+    {"an open descriptor read only is refused, not reopened", WriteCase::Anyone,
+     [](Folder& d) { d.write("f", "old"); }, "/proc/self/fd/{r}", fresh, "closed", false, "Bad file descriptor",
+     [](Folder& d) { EXPECT_EQ(d.read("f"), "old"); }},
 };
 
 class Writes : public ::testing::TestWithParam<WriteCase> {};
@@ -408,24 +547,31 @@ class Writes : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(Writes, FileStateAfterCommit)
 {
     const WriteCase& c = GetParam();
-    if (c.needs == WriteCase::Root && !root())
+    if ((c.needs == WriteCase::Root || c.needs == WriteCase::OtherUsersFile) && !root())
         GTEST_SKIP() << "only root makes device nodes and gives files away";
     Folder d;
     ASSERT_FALSE(d.dir().empty());
     c.setup(d);
     const std::string ino = std::to_string(d.status("f").st_ino);
-    const Outcome o = inChild(d, c.needs == WriteCase::OrdinaryUser, [&c] {
+    const bool asUser = c.needs == WriteCase::OrdinaryUser || c.needs == WriteCase::OtherUsersFile;
+    const Outcome o = inChild(d, asUser, [&c] {
         c.prepare();
+        // {f}, {a}, {r}: a descriptor of f opened for writing, appending or
+        // reading.
         std::string name = c.output;
-        const size_t at = name.find("{f}");
-        if (at != std::string::npos)
-            name.replace(at, 3, std::to_string(::open("f", O_WRONLY)));
+        for (const auto& [mark, flags] : {std::pair{"{f}", O_WRONLY}, {"{a}", O_WRONLY | O_APPEND}, {"{r}", O_RDONLY}}) {
+            const size_t at = name.find(mark);
+            if (at != std::string::npos)
+                name.replace(at, 3, std::to_string(::open("f", flags)));
+        }
         OutputFile out;
-        const bool opened = out.open(name);
+        const bool opened = out.open(name, c.options);
         std::string method = methodName(out.method());
         bool committed = false;
         if (opened) {
             out.write(c.content);
+            std::fflush(out.stream());
+            c.beforeCommit();
             if (c.abandon)
                 out.abandon();
             else
@@ -437,7 +583,7 @@ TEST_P(Writes, FileStateAfterCommit)
     EXPECT_EQ(o.text, std::string(c.method) + "|" + (c.committed ? "committed" : "not committed") + "|" + c.error);
     c.check(d);
     EXPECT_EQ(d.hidden(), std::vector<std::string>()) << "temporaries left";
-    if (std::string(c.method) == "copy in" || std::string(c.method) == "in place") {
+    if (std::string(c.method) == "copy in" || std::string(c.method) == "descriptor") {
         EXPECT_EQ(std::to_string(d.status("f").st_ino), ino) << "written into the same file";
     }
 }
@@ -468,11 +614,45 @@ TEST(OutputFile, AbandonKeepsTheEarlierFile)
     EXPECT_EQ(d.hidden(), std::vector<std::string>());
 }
 
+// Two runs copying into one file at the same moment must not mix their
+// content: the copy in place waits for the file's exclusive lock, here held
+// by the test, and the file stays as it was meanwhile.
+TEST(OutputFile, CopyInWaitsForTheFilesLock)
+{
+    Folder d;
+    d.write("f", "old");
+    ASSERT_EQ(::link(d.path("f").c_str(), d.path("g").c_str()), 0);
+    const int held = ::open(d.path("f").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(10);
+        OutputFile out;
+        if (::chdir(d.dir().c_str()) != 0 || !out.open("f"))
+            ::_exit(2);
+        out.write(larger);
+        ::_exit(out.commit() ? 0 : 3);
+    }
+    ASSERT_GT(pid, 0);
+    ::usleep(300000);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the copy did not wait for the lock";
+    EXPECT_EQ(d.read("g"), "old");
+    ::flock(held, LOCK_UN);
+    ::close(held);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(d.read("g"), larger);
+}
+
 // A signal that ends the process while outputs are open removes their
-// temporaries; the earlier files stay as they were.
+// temporaries; the earlier files stay as they were. Every signal whose
+// default action ends the process.
 TEST(OutputFile, SignalRemovesTheTemporaries)
 {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGUSR1,
+                    SIGUSR2}) {
         Folder d;
         d.write("f", "old");
         const Outcome o = inChild(d, false, [sig] {
