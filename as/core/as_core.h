@@ -163,6 +163,10 @@ extern char* tokenStart;       // where the last token began (set by gettoken)
 // assemble more than once.
 int asMain(int argc, char** argv, const AsBackEnd& target);
 [[noreturn]] void asExit(int status);   // flush and end the run; no S-record file is left
+// Where the run's messages go that are not for the standard error alone:
+// the standard output, or the standard error for a run that writes an
+// output to the standard output (which then holds only that output).
+extern FILE* asMessages;
 
 // ---- source input and output files -------------------------------------------
 
@@ -181,15 +185,19 @@ void init_as_include_stack();
 void push_include(const char* directory);
 // 1 opened; 0 when the source cannot be opened. A regular output file is
 // replaced only when the run ends (OutputFile); two outputs that are one file
-// and an output that cannot be written end the run with nothing written.
+// and an output that cannot be written (a file the user may not write among
+// them) end the run with nothing written, the message naming the reason.
 int openfiles(const char* source);
+// Sets asMessages for the run of that source with the options given: the
+// standard error when an output of the run is the standard output's file.
+void chooseMessageStream(const char* source);
 // True, with the message and every temporary removed, when an output of the
 // run is a file that the run has read: the source or an include file, the
 // same file (device and inode) whatever name or link reaches it.
 bool refuseClashingOutputs();
 // Ends the run's outputs: each takes the place of its file, the S-record
 // file only when complete (otherwise the regular file of its name is
-// removed). False when an output clashed with a file read
+// removed, or the message says why it could not be). False when an output clashed with a file read
 // (refuseClashingOutputs) or could not be written in full (its file then
 // stays as it was; the message names the system's reason).
 bool commitOutputs(bool complete);

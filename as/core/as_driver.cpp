@@ -13,6 +13,7 @@ int16_t O_list = 0, O_warn = 0, O_symtab = 0, O_symdebug = 0, O_cout = 0, O_ofla
 std::string OutputTitle;
 int16_t O_directive_style_pure = 1, O_directive_style_native = 0, O_symbol_case_sensitive = 1;
 std::string AsmStartDirectory;
+FILE* asMessages = stdout;
 
 namespace {
 
@@ -86,6 +87,17 @@ std::string unquoted(const char* text)
     return buffer.data();
 }
 
+// Notes on the command line, said once the run's outputs are known (one of
+// them may be the standard output).
+std::vector<std::string> commandLineNotes;
+
+void note(const char* format, const char* a, const char* b)
+{
+    char text[1024];
+    std::snprintf(text, sizeof text, format, a, b);
+    commandLineNotes.emplace_back(text);
+}
+
 void compatibility(const char* word)
 {
     if (std::strcmp(word, "nopure") == 0)
@@ -95,11 +107,23 @@ void compatibility(const char* word)
     else if (std::strcmp(word, "nocase") == 0)
         O_symbol_case_sensitive = 0;
     else
-        std::printf("%s: Unknown compatibility option -C '%s' is ignored.\n", backend->programName, word);
+        note("%s: Unknown compatibility option -C '%s' is ignored.\n", backend->programName, word);
+}
+
+// A message for both streams, once where the messages go to the standard
+// error anyway.
+void toBoth(const char* text)
+{
+    std::fputs(text, asMessages);
+    std::fflush(asMessages);
+    if (asMessages != stderr)
+        std::fputs(text, stderr);
 }
 
 [[noreturn]] void missingValue(const char* option)
 {
+    for (const std::string& text : commandLineNotes)
+        std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
     std::fprintf(stdout, "%s: Option '%s' needs a value\n", backend->programName, option);
     std::fprintf(stderr, "%s: Option '%s' needs a value\n", backend->programName, option);
@@ -180,6 +204,8 @@ namespace {
 int assemble(int argc, char** argv)
 {
     AsmStartDirectory = programDirectory(argc > 0 ? argv[0] : nullptr);
+    asMessages = stdout;
+    commandLineNotes.clear();
 
     O_list = O_warn = O_symtab = O_symdebug = O_cout = O_oflag = 0;
     OutputTitle.clear();
@@ -241,9 +267,13 @@ int assemble(int argc, char** argv)
         } else if (std::strncmp(a, "-d\"", 3) == 0) {
             // accepted, no effect
         } else {
-            std::printf("%s: Unknown option '%s' is ignored.\n", backend->programName, a + 1);
+            note("%s: Unknown option '%s' is ignored.\n", backend->programName, a + 1);
         }
     }
+    if (i < argc)
+        chooseMessageStream(argv[i]);
+    for (const std::string& text : commandLineNotes)
+        std::fputs(text.c_str(), asMessages);
     if (i >= argc) {
         if (O_oflag) {
             // "-o prog.s09" alone: the name meant as the source was taken
@@ -274,8 +304,8 @@ int assemble(int argc, char** argv)
         backend->startPass();
 
     if (!openfiles(source)) {
-        std::printf("%s: Can't open '%s'\n", backend->programName, source);
-        std::fflush(stdout);
+        std::fprintf(asMessages, "%s: Can't open '%s'\n", backend->programName, source);
+        std::fflush(asMessages);
         closeAfterExit();
         return 1;
     }
@@ -316,27 +346,22 @@ int assemble(int argc, char** argv)
     std::fflush(stdout);
     std::fflush(stderr);
     if (Errors == 0 && O_warn && Warnings == 0) {
-        std::fputs("No errors.\n", stdout);
-        std::fflush(stdout);
-        std::fputs("No errors.\n", stderr);
+        toBoth("No errors.\n");
         return 0;
     }
-    std::fputs("-- ", stdout);
+    std::fputs("-- ", asMessages);
+    char text[64];
     if (Errors) {
-        std::fprintf(stdout, "%d error(s).\n", Errors);
-        std::fflush(stdout);
-        std::fprintf(stderr, "%d error(s).\n", Errors);
+        std::snprintf(text, sizeof text, "%d error(s).\n", Errors);
+        toBoth(text);
     } else {
-        std::fputs("No errors.\n", stdout);
-        std::fflush(stdout);
-        std::fputs("No errors.\n", stderr);
+        toBoth("No errors.\n");
     }
     if (O_warn && Warnings) {
-        std::fprintf(stdout, "%d warning(s).\n", Warnings);
-        std::fflush(stdout);
-        std::fprintf(stderr, "%d warning(s).\n", Warnings);
+        std::snprintf(text, sizeof text, "%d warning(s).\n", Warnings);
+        toBoth(text);
     }
-    std::fflush(stdout);
+    std::fflush(asMessages);
     // A process status keeps 8 bits: 256 errors must not read as success.
     return Errors > 255 ? 255 : Errors;
 }

@@ -72,7 +72,8 @@ void Error(const char* text)
         const char *path, *name;
         currentFile(&path, &name);
         std::fprintf(stderr, "%s (%d) Error: %s\n", path, Line_no, text);
-        std::fprintf(stdout, "%s (%d) Error: %s\n", path, Line_no, text);
+        if (asMessages != stderr)
+            std::fprintf(asMessages, "%s (%d) Error: %s\n", path, Line_no, text);
         if (O_list && listfile)
             std::fprintf(listfile, "\"%s\" line %d, ERROR: %s\n", name, Line_no, text);
     }
@@ -87,7 +88,8 @@ void Warning(const char* text)
     const char *path, *name;
     currentFile(&path, &name);
     std::fprintf(stderr, "%s (%d) Warning: %s\n", path, Line_no, text);
-    std::fprintf(stdout, "%s (%d) Warning: %s\n", path, Line_no, text);
+    if (asMessages != stderr)
+        std::fprintf(asMessages, "%s (%d) Warning: %s\n", path, Line_no, text);
     if (O_list && listfile)
         std::fprintf(listfile, "\"%s\" LINE: %d,WARNING: %s\n", name, Line_no, text);
 }
@@ -121,9 +123,9 @@ void vpFatal(const char* format, ...)
     va_end(args);
     FileEntry* f = getCurrentFileInfo(-1);
     if (!f) {
-        std::fprintf(stdout, "Fatal error: %s\n", text);
+        std::fprintf(asMessages, "Fatal error: %s\n", text);
     } else {
-        std::fprintf(stdout, "%s (%d)Fatal error: %s\n", f->pathname.c_str(), Line_no, text);
+        std::fprintf(asMessages, "%s (%d)Fatal error: %s\n", f->pathname.c_str(), Line_no, text);
         if (O_list && listfile)
             std::fprintf(listfile, "\"%s\" (%d) Fatal error: %s\n", f->pathname.c_str(), Line_no, text);
     }

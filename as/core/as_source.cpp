@@ -9,6 +9,7 @@
 #include "file_output.h"
 #include "vedavov.h"
 
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <dirent.h>
@@ -254,9 +255,13 @@ struct Output {
 Output objectOutput(&objectfile, "S-record"), listOutput(&listfile, "listing"), coutOutput(&algofile, "C array");
 Output* const outputs[] = {&objectOutput, &listOutput, &coutOutput};
 
+// One rule for every output of a run: a file the user may not write is
+// refused, as renaming over it would work where writing it would not.
 bool openOutput(Output& o, const std::string& name)
 {
-    if (!o.out.open(name))
+    OutputFile::Options options;
+    options.keepWriteProtected = true;
+    if (!o.out.open(name, options))
         return false;
     *o.file = o.out.stream();
     return true;
@@ -277,31 +282,37 @@ bool commitOutput(Output& o)
     *o.file = nullptr;
     if (!o.out.isOpen() || o.out.commit())
         return true;
-    std::printf("%s: Cannot write output file '%s': %s\n", backend->programName, o.out.name().c_str(),
-                o.out.error().c_str());
-    std::fflush(stdout);
+    std::fprintf(asMessages, "%s: Cannot write output file '%s': %s\n", backend->programName, o.out.name().c_str(),
+                 o.out.error().c_str());
+    std::fflush(asMessages);
     return false;
 }
 
 // A run with errors leaves no S-record file, not even the one an earlier run
-// wrote under the same name; a device, a FIFO or a link is never removed.
+// wrote under the same name; a device, a FIFO, a link or an open descriptor
+// is never removed. An earlier file that stays would look current: that is
+// said.
 void discardObject()
 {
-    const bool direct = objectOutput.out.method() == OutputFile::Method::Direct;
+    const OutputFile::Method method = objectOutput.out.method();
+    const bool asItIs = method == OutputFile::Method::Direct || method == OutputFile::Method::Descriptor;
     objectOutput.out.abandon();
     objectfile = nullptr;
     struct stat st;
     const std::string& file = objectOutput.out.target();
-    if (!direct && ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        ::unlink(file.c_str());
+    if (asItIs || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::unlink(file.c_str()) == 0)
+        return;
+    std::fprintf(asMessages, "%s: Cannot remove the earlier S-record file '%s': %s\n", backend->programName,
+                 objectOutput.out.name().c_str(), std::strerror(errno));
+    std::fflush(asMessages);
 }
 
 // An output that is another file of the run: "the listing file 'a.lst'".
 void reportClash(const std::string& output, const char* kind, const std::string& other)
 {
-    std::printf("%s: Output file '%s' is the %s file '%s', nothing written\n", backend->programName, output.c_str(),
-                kind, other.c_str());
-    std::fflush(stdout);
+    std::fprintf(asMessages, "%s: Output file '%s' is the %s file '%s', nothing written\n", backend->programName,
+                 output.c_str(), kind, other.c_str());
+    std::fflush(asMessages);
 }
 
 // Two outputs of the run that are one file would overwrite each other: the
@@ -442,6 +453,70 @@ int as_read_continuation()
     return readLine() ? 1 : 0;
 }
 
+namespace {
+
+// The names of the run's outputs, from the source's name and the options;
+// an empty name for an output not asked for.
+struct OutputNames {
+    std::string object, list, cout;
+};
+
+std::string withoutExtension(const std::string& name)
+{
+    std::vector<char> t(name.begin(), name.end());
+    t.push_back(0);
+    RemoveExtension(t.data());
+    return t.data();
+}
+
+OutputNames outputNames(const std::string& src)
+{
+    OutputNames names;
+    std::string title;
+    if (O_oflag) {
+        names.object = OutputTitle;
+        title = withoutExtension(FilenameFromPath(slashes(OutputTitle.c_str()).c_str()));
+    } else {
+        title = withoutExtension(FilenameFromPath(src.c_str()));
+        names.object = title + ".s19";
+    }
+    if (O_list)
+        names.list = title + ".lst";
+    if (O_cout)
+        names.cout = title + "_cout.c";
+    return names;
+}
+
+// True when writing the name writes the standard output's file (its
+// /dev/stdout, or the file the standard output was sent to). A terminal or
+// another device shared by both is left as it is.
+bool isStandardOutput(const std::string& name)
+{
+    struct stat out, st;
+    return !name.empty() && ::fstat(1, &out) == 0 && !S_ISCHR(out.st_mode) && ::stat(name.c_str(), &st) == 0 &&
+           st.st_dev == out.st_dev && st.st_ino == out.st_ino;
+}
+
+// Opens an output; a failure ends the run with every output as it was.
+void openOrEnd(Output& o, const std::string& name)
+{
+    if (openOutput(o, name))
+        return;
+    const std::string reason = o.out.error();
+    abandonOutputs();
+    vpFatal("Cannot create output fil '%s': %s", name.c_str(), reason.c_str());
+}
+
+} // namespace
+
+void chooseMessageStream(const char* source)
+{
+    const OutputNames names = outputNames(slashes(source));
+    const bool toStandardOutput =
+        isStandardOutput(names.object) || isStandardOutput(names.list) || isStandardOutput(names.cout);
+    asMessages = toStandardOutput ? stderr : stdout;
+}
+
 int openfiles(const char* source)
 {
     if (std::strlen(source) >= 516)
@@ -450,50 +525,23 @@ int openfiles(const char* source)
         return 0;
     std::string src = slashes(source);
     File_name = FilenameFromPath(src.c_str());
-    FileTitle = File_name;
-    {
-        std::vector<char> t(FileTitle.begin(), FileTitle.end());
-        t.push_back(0);
-        RemoveExtension(t.data());
-        FileTitle = t.data();
-    }
-    std::string title;
-    if (O_oflag) {
-        Object_name = OutputTitle;
-        std::vector<char> t;
-        std::string base = FilenameFromPath(slashes(OutputTitle.c_str()).c_str());
-        t.assign(base.begin(), base.end());
-        t.push_back(0);
-        RemoveExtension(t.data());
-        title = t.data();
-    } else {
-        Object_name = FileTitle + ".s19";
-        title = FileTitle;
-    }
-    if (O_list)
-        List_name = title + ".lst";
-    const std::string coutName = title + "_cout.c";
+    FileTitle = withoutExtension(File_name);
+    const OutputNames names = outputNames(src);
+    Object_name = names.object;
+    List_name = names.list;
     std::vector<std::pair<const Output*, std::string>> named{{&objectOutput, Object_name}};
     if (O_list)
         named.emplace_back(&listOutput, List_name);
     if (O_cout)
-        named.emplace_back(&coutOutput, coutName);
+        named.emplace_back(&coutOutput, names.cout);
     refuseSameOutputs(named);
-    // Renaming over a write-protected S-record file would work where writing
-    // it would not: such a file stays refused.
-    const bool protectedObject = ::access(Object_name.c_str(), F_OK) == 0 && ::access(Object_name.c_str(), W_OK) != 0;
-    if (protectedObject || !openOutput(objectOutput, Object_name))
-        vpFatal("Cannot create output fil '%s'", Object_name.c_str());
     // An output that cannot be written fails the run before anything is
     // written, every file as it was.
-    if (O_list && !openOutput(listOutput, List_name)) {
-        abandonOutputs();
-        vpFatal("Cannot create output fil '%s'", List_name.c_str());
-    }
-    if (O_cout && !openOutput(coutOutput, coutName)) {
-        abandonOutputs();
-        vpFatal("Cannot create output fil '%s'", coutName.c_str());
-    }
+    openOrEnd(objectOutput, Object_name);
+    if (O_list)
+        openOrEnd(listOutput, List_name);
+    if (O_cout)
+        openOrEnd(coutOutput, names.cout);
     if (O_symdebug) {
         symdebfile = std::tmpfile();
         if (!symdebfile)

@@ -25,7 +25,11 @@ struct RunAs {
     // fails with "File too large"; negative for none.
     long fileSizeLimit = -1;
     // "NAME=value" entries set (or replaced) in the program's environment.
-    std::vector<std::string> environment;
+    std::vector<std::string> environment = {};
+    // The standard output's file starts with outputBefore and is opened for
+    // appending; otherwise it starts empty.
+    bool appendToOutput = false;
+    std::string outputBefore = {};
 };
 
 // A fresh directory below the build tree, emptied on creation.

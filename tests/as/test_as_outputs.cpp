@@ -7,6 +7,7 @@
 #include "as_run.h"
 #include "case_name.h"
 #include "ordinary_user.h"
+#include "run_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
+#include <sched.h>
 #include <set>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -24,7 +27,9 @@ namespace {
 
 // A file system entry made before a run, or expected after it.
 struct Entry {
-    enum Kind { File, Link, HardLink, Device, Folder, Absent } kind;
+    // Tmpfs: a folder holding a file system of its own of the size in text
+    // ("32k"), a disk that fills up (root only).
+    enum Kind { File, Link, HardLink, Device, Folder, Absent, Tmpfs } kind;
     std::string name;
     // File: the content; in expected states "{s19}", "{lst}" and "{c}" stand
     // for what this run writes. Link: the link's text ("{dir}" is the scratch
@@ -44,10 +49,21 @@ Entry hardLinkTo(const std::string& name, const std::string& other) { return {En
 Entry device(const std::string& name, unsigned minor) { return {Entry::Device, name, "", 0, false, minor}; }
 Entry folder(const std::string& name, mode_t mode, bool user = false) { return {Entry::Folder, name, "", mode, user}; }
 Entry absent(const std::string& name) { return {Entry::Absent, name}; }
+Entry tmpfs(const std::string& name, const std::string& size) { return {Entry::Tmpfs, name, size}; }
+
+// Mounts made by a test are the test process's own, and go with it even
+// when the test ends early.
+bool privateMounts()
+{
+    static const bool made = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return made;
+}
 
 constexpr unsigned nullDevice = 3, fullDevice = 7;
 
-enum class Source { Clean, Faulty, Large };
+// LargeFaulty: Large with an error in its last line, after more than
+// 64 KiB of records.
+enum class Source { Clean, Faulty, Large, LargeFaulty };
 
 struct OutputCase {
     const char* name;
@@ -59,6 +75,7 @@ struct OutputCase {
     RunAs how = {};
     Source source = Source::Clean;
     std::string program = "brasm09";
+    const char* err = nullptr;  // standard error, when checked; as out
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
@@ -68,6 +85,15 @@ std::string expand(std::string text, const std::string& dir)
     for (size_t at; (at = text.find("{dir}")) != std::string::npos;)
         text.replace(at, 5, dir);
     return text;
+}
+
+// With "{s19}" and "{c}" as what the run writes, too.
+std::string expand(std::string text, const std::string& dir, const std::map<std::string, std::string>& written)
+{
+    for (const char* mark : {"{s19}", "{c}"})
+        for (size_t at; (at = text.find(mark)) != std::string::npos;)
+            text.replace(at, std::strlen(mark), written.at(mark));
+    return expand(text, dir);
 }
 
 std::string sourceName(const std::string& program)
@@ -81,11 +107,11 @@ std::string sourceText(const std::string& program, Source source)
 {
     if (source == Source::Faulty)
         return " FOO\n";
-    if (source == Source::Large) {
+    if (source == Source::Large || source == Source::LargeFaulty) {
         std::string text = " ORG 0\n";
         for (int i = 0; i < 12000; ++i)
             text += " FCB 1,2,3,4\n";
-        return text;
+        return source == Source::LargeFaulty ? text + " FOO\n" : text;
     }
     if (program == "brasm32")
         return " ORG $1000\n MOVEQ #1,D0\n";
@@ -132,6 +158,11 @@ void make(const Scratch& s, const Entry& e)
         ::mkdir(path.c_str(), 0755);
         break;
     case Entry::Absent:
+        break;
+    case Entry::Tmpfs:
+        ::mkdir(path.c_str(), 0755);
+        ASSERT_TRUE(privateMounts()) << "no mount namespace of the test's own";
+        ASSERT_EQ(::mount("tmpfs", path.c_str(), "tmpfs", 0, ("size=" + e.text + ",mode=0755").c_str()), 0) << e.name;
         break;
     }
     if (e.mode) {
@@ -243,15 +274,47 @@ const std::vector<OutputCase> outputCases = {
      RunAs{asUser}},
     {"a listing that a read-only folder cannot take fails the run, nothing written", {"-L"},
      {file("a.s19", "old", 0644, true), folder(".", 0555)}, 1,
-     "{dir}/a.s09 (0)Fatal error: Cannot create output fil 'a.lst'\n", {file("a.s19", "old"), absent("a.lst")},
-     RunAs{asUser}},
+     "{dir}/a.s09 (0)Fatal error: Cannot create output fil 'a.lst': Permission denied\n",
+     {file("a.s19", "old"), absent("a.lst")}, RunAs{asUser}},
     {"a C array that a read-only folder cannot take fails the run, nothing written", {"-A"},
      {file("a.s19", "old", 0644, true), folder(".", 0555)}, 1,
-     "{dir}/a.s09 (0)Fatal error: Cannot create output fil 'a_cout.c'\n", {file("a.s19", "old"), absent("a_cout.c")},
+     "{dir}/a.s09 (0)Fatal error: Cannot create output fil 'a_cout.c': Permission denied\n",
+     {file("a.s19", "old"), absent("a_cout.c")}, RunAs{asUser}},
+    {"an S-record file that a read-only folder cannot take says why", {}, {folder(".", 0555)}, 1,
+     "{dir}/a.s09 (0)Fatal error: Cannot create output fil 'a.s19': Permission denied\n", {absent("a.s19")},
      RunAs{asUser}},
-    {"a write-protected listing is replaced and stays write-protected", {"-L"},
-     {file("a.lst", "old", 0444, true), folder(".", 0755, true)}, 0, noErrors, {file("a.lst", "{lst}", 0444, true), file("a.s19", "{s19}")},
+    {"an S-record file that is a folder says why", {}, {folder("a.s19", 0755)}, 1,
+     "{dir}/a.s09 (0)Fatal error: Cannot create output fil 'a.s19': Is a directory\n", {folder("a.s19", 0755)}},
+    {"an S-record file in a missing folder says why", {"-o", "nowhere/a.s19"}, {}, 1,
+     "{dir}/a.s09 (0)Fatal error: Cannot create output fil 'nowhere/a.s19': No such file or directory\n", {}},
+    // One rule for every output: a file the user may not write is refused.
+    {"a write-protected listing is refused as the S-record file is, nothing written", {"-L"},
+     {file("a.lst", "old", 0444, true), file("a.s19", "old", 0644, true), folder(".", 0755, true)}, 1,
+     "{dir}/a.s09 (0)Fatal error: Cannot create output fil 'a.lst': Permission denied\n",
+     {file("a.lst", "old", 0444, true), file("a.s19", "old", 0644, true)}, RunAs{asUser}},
+    {"another user's C array the user may not write is refused, nothing written", {"-A"},
+     {file("a_cout.c", "old", 0644), folder(".", 0755, true)}, 1,
+     "{dir}/a.s09 (0)Fatal error: Cannot create output fil 'a_cout.c': Permission denied\n",
+     {file("a_cout.c", "old", 0644), absent("a.s19")}, RunAs{asUser}},
+    // Where no rename can take the file's place, the content is copied into
+    // it at the end of the run, and only then.
+    {"with no temporary anywhere a failed run keeps the earlier S-record file whole and says so", {},
+     {file("a.s19", "old", 0644, true), folder(".", 0555)}, 1,
+     "{dir}/a.s09 (12002) Error: Illegal mnemonic\n"
+     "BRASM09: Cannot remove the earlier S-record file 'a.s19': Permission denied\n-- 1 error(s).\n",
+     {file("a.s19", "old", 0644, true)}, RunAs{asUser, -1, {"TMPDIR=/nonexistent"}}, Source::LargeFaulty},
+    {"a failed run that cannot remove its earlier S-record file says why", {},
+     {file("a.s19", "old", 0644, true), folder(".", 0555)}, 1,
+     "{dir}/a.s09 (1) Error: Illegal mnemonic\n"
+     "BRASM09: Cannot remove the earlier S-record file 'a.s19': Permission denied\n-- 1 error(s).\n",
+     {file("a.s19", "old", 0644, true)}, RunAs{asUser}, Source::Faulty},
+    {"another user's writable S-record file in a sticky folder is written", {"-o", "shared/a.s19"},
+     {folder("shared", 01777), file("shared/a.s19", "old", 0666)}, 0, noErrors, {file("shared/a.s19", "{s19}", 0666)},
      RunAs{asUser}},
+    {"a full disk keeps the earlier S-record file of a read-only folder", {"-o", "disk/a.s19"},
+     {tmpfs("disk", "32k"), file("disk/a.s19", std::string(8000, 'o'), 0644, true), folder("disk", 0555)}, 1,
+     "BRASM09: Cannot write output file 'disk/a.s19': No space left on device\n",
+     {file("disk/a.s19", std::string(8000, 'o'), 0644, true)}, RunAs{asUser}, Source::Large},
     // Write failures name the system's reason and keep the earlier file.
     {"-o names a full device", {"-o", "full"}, {device("full", fullDevice)}, 1,
      "BRASM09: Cannot write output file 'full': No space left on device\n", {device("full", fullDevice)}},
@@ -277,6 +340,23 @@ const std::vector<OutputCase> outputCases = {
      {file("out.s19", "old"), symlinkTo("out.lst", "out.s19")}, 1,
      "BRASM09: Output file 'out.s19' is the listing file 'out.lst', nothing written\n",
      {file("out.s19", "old"), symlinkTo("out.lst", "out.s19")}},
+    // The standard output as an output: written through the descriptor at
+    // its position, in its append mode; the messages go to the standard
+    // error.
+    {"-o /dev/stdout holds only the records, the messages go to the standard error", {"-o", "/dev/stdout"}, {}, 0,
+     "{s19}", {absent("stdout.s19")}, {}, Source::Clean, "brasm09", "-- No errors.\n"},
+    {"-o /dev/stdout adds to a standard output opened for appending", {"-o", "/dev/stdout"}, {}, 0,
+     "earlier\n{s19}", {}, RunAs{false, -1, {}, true, "earlier\n"}, Source::Clean, "brasm09", "-- No errors.\n"},
+    {"-o /dev/fd/1 adds to a standard output opened for appending", {"-o", "/dev/fd/1"}, {}, 0, "earlier\n{s19}", {},
+     RunAs{false, -1, {}, true, "earlier\n"}, Source::Clean, "brasm09", "-- No errors.\n"},
+    {"-o /proc/self/fd/1 holds only the records", {"-o", "/proc/self/fd/1"}, {}, 0, "{s19}", {}, {}, Source::Clean,
+     "brasm09", "-- No errors.\n"},
+    {"a failed run adds nothing to the standard output", {"-o", "/dev/stdout"}, {}, 1, "earlier\n", {},
+     RunAs{false, -1, {}, true, "earlier\n"}, Source::Faulty, "brasm09",
+     "{dir}/a.s09 (1) Error: Illegal mnemonic\n-- 1 error(s).\n"},
+    {"a C array linked to the standard output holds only the array", {"-A"}, {symlinkTo("a_cout.c", "/dev/stdout")}, 0,
+     "{c}", {symlinkTo("a_cout.c", "/dev/stdout"), file("a.s19", "{s19}")}, {}, Source::Clean, "brasm09",
+     "-- No errors.\n"},
     // The other assemblers write through the same code.
     {"brasm11 -o names a null device", {"-o", "null"}, {device("null", nullDevice)}, 0, noErrors,
      {device("null", nullDevice)}, {}, Source::Clean, "brasm11"},
@@ -294,14 +374,25 @@ TEST_P(Outputs, FilesBeforeAndAfter)
 {
     const OutputCase& c = GetParam();
     for (const Entry& e : c.before)
-        if (e.kind == Entry::Device && ::geteuid() != 0)
-            GTEST_SKIP() << "only root makes device nodes";
+        if ((e.kind == Entry::Device || e.kind == Entry::Tmpfs) && ::geteuid() != 0)
+            GTEST_SKIP() << "only root makes device nodes and mounts";
     Scratch s = Scratch::forCurrentTest();
     const std::string source = sourceName(c.program);
     s.write(source, sourceText(c.program, c.source));
     ASSERT_EQ(::chmod(s.path(source).c_str(), 0644), 0); // readable by the ordinary user whatever the umask
-    for (const Entry& e : c.before)
+    struct Unmount {
+        std::vector<std::string> paths;
+        ~Unmount()
+        {
+            for (const std::string& p : paths)
+                ::umount2(p.c_str(), MNT_DETACH);
+        }
+    } mounts;
+    for (const Entry& e : c.before) {
+        if (e.kind == Entry::Tmpfs)
+            mounts.paths.push_back(s.path(e.name));
         make(s, e);
+    }
     std::set<std::string> expected = s.files();
     std::vector<std::string> args = c.args;
     args.push_back(source);
@@ -309,9 +400,12 @@ TEST_P(Outputs, FilesBeforeAndAfter)
     // The scratch directory may be read-only for the run; the test still
     // needs to clean it up.
     ::chmod(s.dir().c_str(), 0755);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, expand(c.out, s.dir()));
     const auto written = referenceOutputs(s, c.program, c.source);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, expand(c.out, s.dir(), written));
+    if (c.err) {
+        EXPECT_EQ(r.err, expand(c.err, s.dir(), written));
+    }
     for (const Entry& e : c.after) {
         expectState(s, e, written, c.program);
         if (e.kind == Entry::Absent)
@@ -399,10 +493,50 @@ TEST_P(Interrupted, TemporariesRemovedEarlierFilesKept)
     EXPECT_EQ(s.files(), before);
 }
 
+// Every signal whose default action ends the process.
 INSTANTIATE_TEST_SUITE_P(Brasm09, Interrupted,
                          ::testing::Values(Interruption{"left_alone", 0}, Interruption{"SIGINT", SIGINT},
                                            Interruption{"SIGTERM", SIGTERM}, Interruption{"SIGHUP", SIGHUP},
-                                           Interruption{"SIGPIPE", SIGPIPE}),
+                                           Interruption{"SIGPIPE", SIGPIPE}, Interruption{"SIGQUIT", SIGQUIT},
+                                           Interruption{"SIGALRM", SIGALRM}, Interruption{"SIGXCPU", SIGXCPU},
+                                           Interruption{"SIGXFSZ", SIGXFSZ}, Interruption{"SIGVTALRM", SIGVTALRM},
+                                           Interruption{"SIGPROF", SIGPROF}, Interruption{"SIGUSR1", SIGUSR1},
+                                           Interruption{"SIGUSR2", SIGUSR2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A signal that comes while a temporary is being made, before it is
+// recorded for removal: strace sends SIGTERM at the k-th getcwd of the run
+// (the component asks for the working folder to record a temporary), for
+// each k in turn. Whenever the run ends, it leaves no temporary, and the
+// earlier S-record file unless the run finished.
+TEST(Brasm09Signals, ATerminationWhileATemporaryIsMadeLeavesNone)
+{
+    if (!haveTool("strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const std::string strace = toolOutput({"sh", "-c", "command -v strace"});
+    Scratch s = Scratch::forCurrentTest();
+    s.write("a.s09", sourceText("brasm09", Source::Clean));
+    const auto written = referenceOutputs(s, "brasm09", Source::Clean);
+    int ended = 0;
+    for (int k = 1; k <= 8; ++k) {
+        SCOPED_TRACE("SIGTERM at getcwd " + std::to_string(k));
+        s.write("a.s19", "old");
+        ::unlink(s.path("a.lst").c_str());
+        const RunResult r = s.runPath(strace.substr(0, strace.find('\n')),
+                                      {"-qq", "-e", "trace=getcwd", "-e",
+                                       "inject=getcwd:signal=SIGTERM:when=" + std::to_string(k),
+                                       std::string(VEXA_BINARY_DIR) + "/bin/brasm09", "-L", "a.s09"});
+        if (r.signal == SIGTERM) {
+            ++ended;
+            EXPECT_EQ(s.read("a.s19"), "old");
+            EXPECT_EQ(s.files(), (std::set<std::string>{"a.s09", "a.s19"}));
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(s.read("a.s19"), written.at("{s19}"));
+            EXPECT_EQ(s.files(), (std::set<std::string>{"a.s09", "a.lst", "a.s19"}));
+        }
+    }
+    EXPECT_GE(ended, 2) << "the runs were not interrupted";
+}
 
 } // namespace
