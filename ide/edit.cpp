@@ -183,8 +183,12 @@ bool Edit::writeTo(const wxString& path)
     } else {
         bytes = text.utf8_string();
     }
+    // A save never freezes the window: a FIFO without a reader is an error.
+    OutputFile::Options options;
+    options.sync = true;
+    options.noWait = true;
     std::string reason;
-    if (!writeWholeFile(std::string(path.fn_str()), bytes, reason)) {
+    if (!writeWholeFile(std::string(path.fn_str()), bytes, reason, options)) {
         m_saveError = wxString::FromUTF8(reason);
         return false;
     }

@@ -42,8 +42,13 @@ bool SettingsFile::Flush(bool)
         return true;
     }
     m_tried = now;
+    // Nor does writing the settings freeze a window: a FIFO without a
+    // reader is an error.
+    OutputFile::Options options;
+    options.sync = true;
+    options.noWait = true;
     std::string reason;
-    if (!writeWholeFile(m_path.utf8_string(), now, reason)) {
+    if (!writeWholeFile(m_path.utf8_string(), now, reason, options)) {
         m_failure = wxString::Format(_("The settings file %s could not be saved: %s"), m_path,
                                      wxString::FromUTF8(reason));
         return false;

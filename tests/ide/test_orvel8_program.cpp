@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -215,6 +216,67 @@ TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
             pid = -1;
         }
     }
+}
+
+// Save as onto a FIFO that nobody reads: the save is an error with the
+// system's reason at once, not a window frozen in the open; the editor keeps
+// its file and its edits, and the window goes on (Ctrl+S then saves them).
+// All with keys on the display.
+TEST_F(Orvel8Program, SaveAsOntoAFifoWithoutAReaderIsAnErrorAndTheWindowGoesOn)
+{
+    const fs::path source = work / "prog.s09", fifo = work / "pipe.s09";
+    std::ofstream(source) << "  nop\n";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=CAIRN\ngdbPort=1234\n";
+    ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
+    const std::string main = waitForWindow("orvel8", "Orvel8 [Cairn/ST32F407]");
+    ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
+    ASSERT_TRUE(pressKeys(main, {"ctrl+o", "ctrl+l", "type:prog.s09", "Return"}));
+    ASSERT_TRUE(waitUntilGone("orvel8", "Open file"));
+    ASSERT_TRUE(pressKeys(main, {"type:x"}));
+    // File > Save as, the FIFO's name typed into the chooser.
+    ASSERT_TRUE(pressKeys(main, {"F10", "Down", "Down", "Down", "Down", "Down", "Down", "Return"}));
+    const std::string chooser = waitForWindow("orvel8", "Save file");
+    ASSERT_FALSE(chooser.empty());
+    ASSERT_TRUE(pressKeys(chooser, {"ctrl+a", "type:" + fifo.string(), "Return"}));
+    // The chooser's own question whether to replace the name: its default,
+    // Replace.
+    const std::string replace = waitForWindow("orvel8", "");
+    ASSERT_FALSE(replace.empty());
+    ASSERT_TRUE(pressKeys(replace, {"Return"}));
+    ASSERT_TRUE(waitUntilGone("orvel8", "Save file"));
+    // Whether to save the original first: No.
+    const std::string question = waitForWindow("orvel8", "Close");
+    ASSERT_FALSE(question.empty());
+    ASSERT_TRUE(pressKeys(question, {"alt+n"}));
+    const std::string error = waitForWindow("orvel8", "Save file", 10);
+    ASSERT_FALSE(error.empty()) << "no error shown: the window waits for a reader of the FIFO";
+    ASSERT_TRUE(pressKeys(error, {"Return"}));
+    ASSERT_TRUE(waitUntilGone("orvel8", "Save file"));
+    ASSERT_TRUE(pressKeys(main, {"ctrl+s"}));
+    for (int i = 0; i < 50 && readFile(source) != "x  nop\n"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(readFile(source), "x  nop\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(stop(), 0);
+}
+
+// A settings file that is a FIFO nobody reads: the program does not wait
+// for a reader at its end, it says why the settings were not saved.
+TEST_F(Orvel8Program, SettingsInAFifoWithoutAReaderAreReportedNotWaitedFor)
+{
+    fs::create_directories(settings.parent_path());
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0644), 0);
+    ASSERT_TRUE(start());
+    // Nothing could be read: a first start, which asks for the settings.
+    ASSERT_TRUE(waitForTitle("Settings")) << readFile(home / "stderr.txt");
+    EXPECT_EQ(stop(10), 0);
+    EXPECT_NE(readFile(home / "stderr.txt")
+                  .find("The settings file " + settings.string() + " could not be saved: No such device or address\n"),
+              std::string::npos)
+        << readFile(home / "stderr.txt");
+    EXPECT_TRUE(fs::is_fifo(settings));
 }
 
 // The GUI tests of the IDE, several in one process as when their program is
