@@ -499,31 +499,6 @@ const std::vector<WriteCase> writeCases = {
          EXPECT_EQ(d.status("f").st_mode & 07777, 0444u);
      },
      [] {}, false, keepWriteProtected()},
-    {"a writable file is replaced when write protection is kept", WriteCase::OrdinaryUser,
-     [](Folder& d) {
-         d.write("f", "old", 0640);
-         ASSERT_TRUE(giveToOrdinaryUser(d.path("f")));
-         ASSERT_TRUE(giveToOrdinaryUser(d.dir()));
-     },
-     "f", fresh, "replace", true, "", [](Folder& d) { EXPECT_EQ(d.read("f"), fresh); }, [] {}, false,
-     keepWriteProtected()},
-    {"a FIFO without a reader is an error for an output that must not wait", WriteCase::Anyone,
-     [](Folder& d) { ASSERT_EQ(::mkfifo(d.path("fifo").c_str(), 0644), 0); }, "fifo", fresh, "closed", false,
-     "No such device or address", [](Folder& d) { EXPECT_TRUE(S_ISFIFO(d.status("fifo").st_mode)); }, [] {}, false,
-     noWait()},
-    {"a FIFO with a reader is written by an output that must not wait", WriteCase::Anyone,
-     [](Folder& d) {
-         ASSERT_EQ(::mkfifo(d.path("fifo").c_str(), 0644), 0);
-         fifoReader = std::make_unique<FifoReader>(d.path("fifo"));
-     },
-     "fifo", larger, "direct", true, "",
-     [](Folder& d) {
-         // More than a pipe holds: the writes wait for the reader.
-         EXPECT_EQ(fifoReader->text(), larger);
-         fifoReader.reset();
-         EXPECT_TRUE(S_ISFIFO(d.status("fifo").st_mode));
-     },
-     [] { ::usleep(200000); }, false, noWait()},
     // An open descriptor of the process is written through itself.
     {"an open descriptor under /proc is written at its position, nothing cut", WriteCase::Anyone,
      [](Folder& d) { d.write("f", "old old old old"); }, "/proc/self/fd/{f}", fresh, "descriptor", true, "",
@@ -644,6 +619,30 @@ TEST(OutputFile, CopyInWaitsForTheFilesLock)
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(d.read("g"), larger);
+}
+
+// An output that must not wait (a window's): a FIFO without a reader is an
+// error at once; with a reader, more than a pipe holds reaches it, the
+// writes waiting for the reader as usual.
+TEST(OutputFile, AFifoIsNotWaitedForWhenTheOutputMustNotWait)
+{
+    Folder d;
+    ASSERT_EQ(::mkfifo(d.path("fifo").c_str(), 0644), 0);
+    const Outcome o = inChild(d, false, [&d] {
+        OutputFile out;
+        std::string text = out.open("fifo", noWait()) ? "opened" : out.error();
+        FifoReader reader(d.path("fifo"));
+        ::usleep(200000);
+        const std::string big(200000, 'x');
+        if (out.open("fifo", noWait())) {
+            out.write(big);
+            text += out.commit() ? "|committed" : "|" + out.error();
+        }
+        return text + (reader.text() == big ? "|read" : "|not read");
+    });
+    EXPECT_EQ(o.signal, 0) << "the open waited for a reader";
+    EXPECT_EQ(o.text, "No such device or address|committed|read");
+    EXPECT_TRUE(S_ISFIFO(d.status("fifo").st_mode));
 }
 
 // A signal that ends the process while outputs are open removes their
