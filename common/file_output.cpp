@@ -476,9 +476,14 @@ struct OutputFile::State {
     }
 
     // The file must be writable now; its content changes only at commit.
+    // Opened for reading too where it may be read: where the file system
+    // cannot reserve space itself, the C library reserves it by writing, and
+    // reads to leave what is there as it is.
     bool openCopyIn(bool openFile)
     {
-        targetFd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        targetFd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+        if (targetFd < 0 && errno == EACCES)
+            targetFd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (targetFd < 0)
             return fail(errno);
         fd = makeStaging(folderOf(target), !openFile);
@@ -535,11 +540,15 @@ struct OutputFile::State {
         if (lock.error())
             return lock.error();
         if (staged.st_size > 0) {
-            if (const int e = ::posix_fallocate(targetFd, 0, staged.st_size)) {
-                // A reservation that failed part way may have grown the file.
-                struct stat now;
-                if (::fstat(targetFd, &now) == 0 && now.st_size > before.st_size)
-                    (void)::ftruncate(targetFd, before.st_size);
+            const int e = ::posix_fallocate(targetFd, 0, staged.st_size);
+            // No reservation to be had (a file system without it, and a file
+            // this process may not read): copied as it is, as before.
+            const bool cannotReserve = e == EOPNOTSUPP || e == ENOSYS || e == EBADF;
+            if (e && !cannotReserve) {
+                // A reservation that failed part way may have grown the file
+                // or kept blocks past its end: given back, the content is
+                // as it was.
+                (void)::ftruncate(targetFd, before.st_size);
                 return e;
             }
         }

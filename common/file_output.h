@@ -16,7 +16,10 @@
 // is staged elsewhere (TMPDIR, else memory) and copied into the file in
 // place at commit: under an exclusive lock on the file (flock), and only
 // once the space for the new content is reserved in it (posix_fallocate),
-// so that a full disk leaves the earlier file as it was.
+// so that a full disk leaves the earlier file as it was. (A file system
+// without reservations gets one from the C library, which writes zero bytes
+// past the end; only a file there that the process may write but not read
+// is copied into without one.)
 //
 // Every write, flush and close is checked: a failure makes commit return
 // false with the system's reason, removes the temporary and leaves the
