@@ -44,6 +44,11 @@ public:
         // Data reach the disk (fsync) before commit returns true: for files
         // a user saves; a build's outputs need not wait for it.
         bool sync = false;
+        // Only a new file: open fails with "File exists" (EEXIST) when the
+        // name exists in any form, also as a dangling link, and commit
+        // fails the same way when a file took the name meanwhile; nothing
+        // that is there is ever written over.
+        bool createNew = false;
     };
 
     OutputFile();

@@ -223,11 +223,18 @@ struct WriteCase {
     std::function<void(Folder&)> check;
     std::function<void()> prepare = [] {};  // in the child, before open
     bool abandon = false;                   // instead of commit
+    OutputFile::Options options = {};
+    std::function<void()> meanwhile = [] {};  // in the child, between open and commit
 };
 
 void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string fresh = "new text\n";
+const OutputFile::Options createOnly = [] {
+    OutputFile::Options options;
+    options.createNew = true;
+    return options;
+}();
 std::unique_ptr<FifoReader> fifoReader;  // of the FIFO case, while it runs
 
 const std::vector<WriteCase> writeCases = {
@@ -401,6 +408,33 @@ const std::vector<WriteCase> writeCases = {
          EXPECT_EQ(d.read("f"), fresh);
          EXPECT_TRUE(S_ISREG(d.status("f").st_mode));
      }},
+    {"create-only makes a new file", WriteCase::Anyone, [](Folder&) {}, "f", fresh, "replace", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), fresh);
+         EXPECT_EQ(d.status("f").st_mode & 07777, 0666 & ~currentUmask());
+         EXPECT_EQ(d.status("f").st_nlink, 1u);
+     },
+     [] {}, false, createOnly},
+    {"create-only refuses an existing file and leaves it", WriteCase::Anyone,
+     [](Folder& d) { d.write("f", "old", 0600); }, "f", fresh, "closed", false, "File exists",
+     [](Folder& d) { EXPECT_EQ(d.read("f"), "old"); }, [] {}, false, createOnly},
+    {"create-only counts a dangling link as taken", WriteCase::Anyone,
+     [](Folder& d) { ASSERT_EQ(::symlink("made", d.path("f").c_str()), 0); }, "f", fresh, "closed", false,
+     "File exists",
+     [](Folder& d) {
+         EXPECT_EQ(d.linkText("f"), "made");
+         EXPECT_EQ(d.read("made"), "(none)");
+     },
+     [] {}, false, createOnly},
+    {"create-only keeps a file that took the name before commit", WriteCase::Anyone, [](Folder&) {}, "f", fresh,
+     "replace", false, "File exists", [](Folder& d) { EXPECT_EQ(d.read("f"), "theirs"); }, [] {}, false,
+     createOnly,
+     [] {
+         if (FILE* theirs = std::fopen("f", "wx")) {
+             std::fputs("theirs", theirs);
+             std::fclose(theirs);
+         }
+     }},
 };
 
 class Writes : public ::testing::TestWithParam<WriteCase> {};
@@ -421,11 +455,12 @@ TEST_P(Writes, FileStateAfterCommit)
         if (at != std::string::npos)
             name.replace(at, 3, std::to_string(::open("f", O_WRONLY)));
         OutputFile out;
-        const bool opened = out.open(name);
+        const bool opened = out.open(name, c.options);
         std::string method = methodName(out.method());
         bool committed = false;
         if (opened) {
             out.write(c.content);
+            c.meanwhile();
             if (c.abandon)
                 out.abandon();
             else
