@@ -161,6 +161,30 @@ TEST_F(Orvel8Program, TextSettingsSurviveByteForByteInEitherLocale)
     }
 }
 
+// A relative XDG_CONFIG_HOME names no folder (it would name another one from
+// every working folder): the settings are read from and written to the
+// home's .config, and nothing is made below the working folder or the home.
+TEST_F(Orvel8Program, ARelativeSettingsFolderIsIgnored)
+{
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=1234\n";
+    ASSERT_TRUE(start({"XDG_CONFIG_HOME=cfg"}));
+    std::string title;
+    for (int i = 0; i < 300 && title.empty(); ++i) {
+        for (const ShownWindow& window : shownWindows("orvel8"))
+            if (window.title.rfind("Orvel8 [", 0) == 0)
+                title = window.title;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(title, "Orvel8 [Holm/MC6809]") << readFile(home / "stderr.txt");
+    EXPECT_EQ(stop(), 0);
+    const std::string text = readFile(settings);
+    EXPECT_NE(text.find("WorkingDirectory=" + work.string() + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Configuration/Platform/HOLM]\n"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(work / "cfg"));
+    EXPECT_FALSE(fs::exists(home / "cfg"));
+}
+
 // A termination request ends the program as Exit does whatever is open: a
 // dialog, a message box, the question whether to save a modified file, a file
 // chooser, the page setup or a popup menu. No crash, no wait for an answer,

@@ -265,6 +265,26 @@ TEST_F(Program, SettingsFolderFromTheEnvironmentInEitherLocale)
     }
 }
 
+// A relative XDG_CONFIG_HOME names no folder (it would name another one from
+// every working folder): the settings are read from and written to the
+// home's .config, and nothing is made below the working folder or the home.
+TEST_F(Program, ARelativeSettingsFolderIsIgnored)
+{
+    VantorProcess vantor(home);
+    vantor.environment = {"XDG_CONFIG_HOME=cfg"};
+    vantor.workingFolder = home + "/work";
+    fs::create_directories(vantor.workingFolder);
+    vantor.writeSettings(holmSettings());
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitFor([](const std::string& l) { return startsWith(l, "status|"); })) << vantor.errors();
+    const std::vector<std::string> lines = vantor.trace();
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), listening()) != lines.end()) << "the port of the settings";
+    ASSERT_EQ(vantor.stop(), 0) << vantor.errors();
+    EXPECT_EQ(vantor.readSettings(), holmSettings("pfBreakOnIRQ=0\nlogginglevel=1\n"));
+    EXPECT_FALSE(fs::exists(home + "/work/cfg"));
+    EXPECT_FALSE(fs::exists(home + "/cfg"));
+}
+
 // The program takes its locale from the environment; a Turkish one (where
 // the C library does not pair "I" with "i") changes no command: the board
 // names of "type" compare without case by their ASCII letters.

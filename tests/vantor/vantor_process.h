@@ -33,6 +33,8 @@ public:
     // Entries for the program's environment, each replacing an inherited
     // entry of the same name ("LANG=C").
     std::vector<std::string> environment;
+    // The program's working folder; the test's own when empty.
+    std::string workingFolder;
     // The settings live in `folder`/Vexa (XDG_CONFIG_HOME) instead of the
     // home's .config.
     void useConfigFolder(const std::string& folder);
