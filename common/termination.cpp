@@ -30,16 +30,20 @@ constexpr int gtkResponseDeleteEvent = -4;
 
 class Termination : public wxModalDialogHook, public wxEventFilter {
 public:
-    Termination(std::function<void()> close, std::function<bool()> busy)
-        : close_(std::move(close)), busy_(std::move(busy))
+    explicit Termination(TerminationSteps steps) : steps_(std::move(steps))
     {
         retry_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { step(); });
         Register();
         wxEvtHandler::AddFilter(this);
     }
 
-    void request()
+    void request(int signal)
     {
+        if ((signal == SIGTERM || signal == SIGHUP) && !rescued_ && !closed_) {
+            rescued_ = true;
+            if (steps_.rescue)
+                steps_.rescue();
+        }
         requested_ = true;
         step();
     }
@@ -84,10 +88,10 @@ private:
             closePopup(popups_.back());
         } else if (!open_.empty()) {
             closeDialog(open_.back());
-        } else if (inMainLoop() && !(busy_ && busy_())) {
+        } else if (inMainLoop() && !(steps_.busy && steps_.busy())) {
             closed_ = true;
             retry_.Stop();
-            close_();
+            steps_.close();
             return;
         }
         retry_.StartOnce(retryMilliseconds);
@@ -176,12 +180,12 @@ private:
 #endif
     }
 
-    std::function<void()> close_;
-    std::function<bool()> busy_;
+    TerminationSteps steps_;
     std::vector<wxDialog*> open_; // shown modally, innermost last
     std::vector<wxMenu*> popups_; // shown as popups, innermost last
     wxDialog* asked_ = nullptr;   // asked to close at the last look
     bool requested_ = false;
+    bool rescued_ = false;
     bool closed_ = false;
     wxTimer retry_;
 };
@@ -190,18 +194,18 @@ private:
 // dispatch a timer or a dialog while it shuts down.
 Termination* termination = nullptr;
 
-void onSignal(int)
+void onSignal(int signal)
 {
     if (termination)
-        termination->request();
+        termination->request(signal);
 }
 
 } // namespace
 
-void closeOnTermination(std::function<void()> close, std::function<bool()> busy)
+void closeOnTermination(TerminationSteps steps)
 {
     if (!termination)
-        termination = new Termination(std::move(close), std::move(busy));
-    wxTheApp->SetSignalHandler(SIGTERM, onSignal);
-    wxTheApp->SetSignalHandler(SIGINT, onSignal);
+        termination = new Termination(std::move(steps));
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        wxTheApp->SetSignalHandler(signal, onSignal);
 }

@@ -31,6 +31,14 @@ void exitProgram()
     wxWakeUpIdle();
 }
 
+// Nobody answers the Close question when the session ends: the edits go to
+// copies beside their files.
+void rescueEdits()
+{
+    if (Orvel8Frame* frame = GetFrame())
+        frame->RescueEdits();
+}
+
 } // namespace
 
 bool Orvel8::OnInit()
@@ -40,7 +48,7 @@ bool Orvel8::OnInit()
         arguments.Add(argv[i]);
     // Before the window shows, so that a request that comes as soon as the
     // window is there still finds the handler.
-    closeOnTermination(exitProgram);
+    closeOnTermination({exitProgram, nullptr, rescueEdits});
     orvel8StartUp(wxStandardPaths::Get().GetExecutablePath(), arguments);
     return true;
 }

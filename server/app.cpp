@@ -100,7 +100,7 @@ bool GDBServerApp::OnInit()
     auto* window = new GdbServerWindow();
     window->doSetTitle();
     SetTopWindow(window);
-    closeOnTermination(closeMainWindow, gdbExecuting);
+    closeOnTermination({closeMainWindow, gdbExecuting, nullptr});
     window->execute(false);
     return true;
 }

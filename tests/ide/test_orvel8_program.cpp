@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -66,9 +68,29 @@ protected:
     }
     // Waits until a top-level window of that title is on the display.
     bool waitForTitle(const std::string& title) { return !waitForWindow("orvel8", title).empty(); }
-    int stop(int seconds = 30)
+    // Opens the file of the working folder through the file chooser and
+    // types a character into its editor.
+    bool openAndEdit(const std::string& window, const std::string& name)
     {
-        ::kill(pid, SIGTERM);
+        return pressKeys(window, {"ctrl+o", "ctrl+l", "type:" + name, "Return"}) &&
+               waitUntilGone("orvel8", "Open file") && pressKeys(window, {"type:x"});
+    }
+    // The lines of the error stream from the byte `from` on that name a
+    // copy of unsaved edits.
+    std::vector<std::string> copyLines(size_t from = 0)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile(home / "stderr.txt").substr(from));
+        for (std::string line; std::getline(in, line);)
+            if (line.find("unsaved edits") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }
+    // Sends the signal and waits for the end: the exit status, -1 when the
+    // program was still running after that many seconds.
+    int stop(int seconds = 30, int signal = SIGTERM)
+    {
+        ::kill(pid, signal);
         for (int i = 0; i < seconds * 10; ++i) {
             int status = 0;
             if (::waitpid(pid, &status, WNOHANG) == pid) {
@@ -188,8 +210,8 @@ TEST_F(Orvel8Program, ARelativeSettingsFolderIsIgnored)
 // A termination request ends the program as Exit does whatever is open: a
 // dialog, a message box, the question whether to save a modified file, a file
 // chooser, the page setup or a popup menu. No crash, no wait for an answer,
-// the settings written. Everything is opened with keys and clicks on the
-// display.
+// the settings written, a modified file's edits in a copy beside it.
+// Everything is opened with keys and clicks on the display.
 TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
 {
     const fs::path source = work / "prog.s09";
@@ -209,6 +231,7 @@ TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.window);
         std::ofstream(source) << "  nop\n";
+        fs::remove(work / "prog.s09.save");
         // Settings without the board's section: the close writes it.
         fs::create_directories(settings.parent_path());
         std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=CAIRN\ngdbPort=1234\n";
@@ -216,23 +239,116 @@ TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
         ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
         const std::string main = waitForWindow("orvel8", "Orvel8 [Cairn/ST32F407]");
         ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
+        // The chooser starts in the working directory.
         if (row.edited) {
-            // The chooser starts in the working directory.
-            ASSERT_TRUE(pressKeys(main, {"ctrl+o", "ctrl+l", "type:prog.s09", "Return"}));
-            ASSERT_TRUE(waitUntilGone("orvel8", "Open file"));
-            ASSERT_TRUE(pressKeys(main, {"type:x"}));
+            ASSERT_TRUE(openAndEdit(main, "prog.s09"));
         }
         ASSERT_TRUE(pressKeys(main, row.keys));
         if (row.popup) {
             ASSERT_TRUE(clickAt(main, 60, 200, 3));
         }
         ASSERT_FALSE(waitForWindow("orvel8", row.window).empty());
+        const size_t before = readFile(home / "stderr.txt").size();
         EXPECT_EQ(stop(10), 0);
         const std::string errors = readFile(home / "stderr.txt");
         for (const char* fault : {"free(", "CRITICAL", "Sanitizer"})
             EXPECT_EQ(errors.find(fault), std::string::npos) << errors;
         EXPECT_NE(readFile(settings).find("[Configuration/Platform/CAIRN]\n"), std::string::npos) << readFile(settings);
         EXPECT_EQ(readFile(source), "  nop\n"); // nobody answered to save it
+        if (row.edited) {
+            EXPECT_EQ(readFile(work / "prog.s09.save"), "x  nop\n");
+            EXPECT_EQ(copyLines(before), std::vector<std::string>{"orvel8: the unsaved edits of " + source.string() +
+                                                                  " were written to " + source.string() + ".save"});
+        } else {
+            EXPECT_FALSE(fs::exists(work / "prog.s09.save")) << "nothing was edited";
+            EXPECT_EQ(copyLines(before), std::vector<std::string>());
+        }
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+}
+
+// The end of the session (SIGTERM, SIGHUP), with nobody to answer: every
+// modified editor's text goes to a copy beside its file, on the first name
+// of NAME.save, NAME.save.1, ... that nothing takes (a dangling link too),
+// and the error stream names each copy; the files and their backups stay as
+// they were, the settings are written, and the program ends as Exit does.
+TEST_F(Orvel8Program, SessionEndKeepsUnsavedEditsInCopiesBesideTheFiles)
+{
+    struct Row {
+        const char* name;
+        int signal;
+        std::vector<std::string> edited; // opened and changed, in this order
+        std::map<std::string, std::string> there; // names taken before: their text, "->" a dangling link
+        bool question;                            // File > Exit's Close question showing
+        std::vector<std::string> copies;          // one per edited file
+    } rows[] = {
+        {"SIGTERM", SIGTERM, {"prog.s09"}, {}, false, {"prog.s09.save"}},
+        {"SIGHUP, an earlier copy there", SIGHUP, {"prog.s09"}, {{"prog.s09.save", "earlier"}}, false,
+         {"prog.s09.save.1"}},
+        {"SIGHUP with the Close question, copies and a dangling link there", SIGHUP, {"prog.s09"},
+         {{"prog.s09.save", "earlier"}, {"prog.s09.save.1", "->gone"}}, true, {"prog.s09.save.2"}},
+        {"SIGTERM, two files", SIGTERM, {"prog.s09", "other.s09"}, {{"other.s09.save", "earlier"}}, false,
+         {"prog.s09.save", "other.s09.save.1"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        std::set<std::string> expected;
+        for (const char* name : {"prog.s09", "other.s09"}) {
+            std::ofstream(work / name) << "  nop\n";
+            expected.insert(name);
+        }
+        fs::create_directories(settings.parent_path());
+        std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=CAIRN\ngdbPort=1234\n";
+        ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
+        const std::string main = waitForWindow("orvel8", "Orvel8 [Cairn/ST32F407]");
+        ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
+        for (const std::string& name : row.edited) {
+            ASSERT_TRUE(openAndEdit(main, name));
+            expected.insert(name + "~~~");
+        }
+        // Made once the files are open: the chooser would complete their names.
+        for (const auto& [name, text] : row.there) {
+            if (text.rfind("->", 0) == 0)
+                fs::create_symlink(text.substr(2), work / name);
+            else
+                std::ofstream(work / name) << text;
+            expected.insert(name);
+        }
+        if (row.question) {
+            ASSERT_TRUE(pressKeys(main, {"F10", "Up", "Return"}));
+            ASSERT_FALSE(waitForWindow("orvel8", "Close").empty());
+        }
+        EXPECT_EQ(stop(5, row.signal), 0);
+
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < row.edited.size(); ++i) {
+            const fs::path file = work / row.edited[i], copy = work / row.copies[i];
+            lines.push_back("orvel8: the unsaved edits of " + file.string() + " were written to " + copy.string());
+            EXPECT_EQ(readFile(copy), "x  nop\n") << copy;
+            EXPECT_EQ(readFile(file.string() + "~~~"), "  nop\n") << "the backup of " << file;
+            expected.insert(row.copies[i]);
+        }
+        EXPECT_EQ(copyLines(), lines);
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(work))
+            found.insert(entry.path().filename().string());
+        EXPECT_EQ(found, expected);
+        for (const char* name : {"prog.s09", "other.s09"})
+            EXPECT_EQ(readFile(work / name), "  nop\n") << name;
+        for (const auto& [name, text] : row.there) {
+            if (text.rfind("->", 0) == 0)
+                EXPECT_EQ(fs::read_symlink(work / name), text.substr(2));
+            else
+                EXPECT_EQ(readFile(work / name), text);
+        }
+        EXPECT_FALSE(fs::exists(work / "gone"));
+        EXPECT_NE(readFile(settings).find("[Configuration/Platform/CAIRN]\n"), std::string::npos) << readFile(settings);
         if (pid > 0) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);

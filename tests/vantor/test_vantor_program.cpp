@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -328,10 +329,11 @@ TEST_F(Program, FirstStartSelectsCairn)
     EXPECT_NE(vantor.readSettings().find("SelectedPlatform=CAIRN\n"), std::string::npos) << vantor.readSettings();
 }
 
-// A termination request ends the program as its close does whatever dialog
-// is open, also a message box a core shows in the middle of an instruction:
-// no crash, no wait for an answer, the settings written. The dialogs are
-// opened with their keys on the display.
+// A termination request (SIGTERM, or SIGHUP from a terminal that went) ends
+// the program as its close does whatever dialog is open, also a message box a
+// core shows in the middle of an instruction: no crash, no wait for an
+// answer, the settings written, exit status 0. The dialogs are opened with
+// their keys on the display.
 TEST_F(Program, EndsAsItsCloseDoesWhateverDialogIsOpen)
 {
     struct Row {
@@ -339,6 +341,7 @@ TEST_F(Program, EndsAsItsCloseDoesWhateverDialogIsOpen)
         std::vector<std::string> keys;
         bool client;      // a GDB client is connected
         bool coreMessage; // the client runs the Cairn board into a fault it reports
+        int signal = SIGTERM;
     };
     const Row rows[] = {
         {"", {"alt+s"}, false, false}, // IO Setup, untitled
@@ -346,9 +349,12 @@ TEST_F(Program, EndsAsItsCloseDoesWhateverDialogIsOpen)
         {"About Vantor", {"alt+a"}, false, false},
         {"Active Connection Warning", {"alt+c"}, true, false},
         {"Exception Handler", {}, true, true},
+        {"Settings", {"alt+t"}, false, false, SIGHUP},
+        {"Active Connection Warning", {"alt+c"}, true, false, SIGHUP},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(*row.dialog ? row.dialog : "IO Setup");
+        SCOPED_TRACE(strsignal(row.signal));
         const std::string board = row.coreMessage ? "CAIRN" : "HOLM";
         VantorProcess vantor(home);
         // The board catches every fault and interrupt. The close adds the
@@ -376,7 +382,7 @@ TEST_F(Program, EndsAsItsCloseDoesWhateverDialogIsOpen)
         }
         ASSERT_TRUE(pressKeys(main, row.keys));
         ASSERT_FALSE(waitForWindow("vantor", row.dialog).empty());
-        vantor.terminate();
+        vantor.terminate(row.signal);
         EXPECT_EQ(vantor.waitForExit(10), 0) << vantor.errors();
         for (const char* fault : {"free(", "CRITICAL", "Sanitizer"})
             EXPECT_EQ(vantor.errors().find(fault), std::string::npos) << vantor.errors();

@@ -118,10 +118,10 @@ int VantorProcess::stop()
     return waitForExit();
 }
 
-void VantorProcess::terminate()
+void VantorProcess::terminate(int signal)
 {
     if (pid_ > 0)
-        ::kill(pid_, SIGTERM);
+        ::kill(pid_, signal);
 }
 
 std::vector<std::string> VantorProcess::trace() const
