@@ -1,6 +1,7 @@
 // The IDE program: start-up in a fixed order (program directory, working
 // directory argument, board registry, main window, print data, settings,
 // title), and at exit the board registry is freed.
+#include "config.h"
 #include "orvel8_frame.h"
 #include "termination.h"
 
@@ -48,7 +49,7 @@ bool Orvel8::OnInit()
         arguments.Add(argv[i]);
     // Before the window shows, so that a request that comes as soon as the
     // window is there still finds the handler.
-    closeOnTermination({exitProgram, nullptr, rescueEdits});
+    closeOnTermination({exitProgram, nullptr, rescueEdits, CloseConfig});
     orvel8StartUp(wxStandardPaths::Get().GetExecutablePath(), arguments);
     return true;
 }

@@ -27,6 +27,8 @@ protected:
     const ScratchDir scratch{"orvel8-program"};
     const fs::path home = scratch.path();
     fs::path work, settings;
+    // The program started; its folder is where it finds its tools.
+    fs::path program = fs::path(VEXA_BINARY_DIR) / "bin" / "orvel8";
     pid_t pid = -1;
 
     void SetUp() override
@@ -46,7 +48,6 @@ protected:
     // the environment's entries `more` besides home, display and path.
     bool start(const std::vector<std::string>& more = {}, const std::string& folder = "")
     {
-        const std::string program = std::string(VEXA_BINARY_DIR) + "/bin/orvel8";
         std::vector<std::string> environment = {"HOME=" + home.string()};
         for (const char* keep : {"DISPLAY", "PATH", "XAUTHORITY"})
             if (const char* value = std::getenv(keep))
@@ -57,12 +58,13 @@ protected:
             envp.push_back(e.data());
         envp.push_back(nullptr);
         std::string argument = folder.empty() ? work.string() : folder;
-        char* argv[] = {const_cast<char*>(program.c_str()), argument.data(), nullptr};
+        std::string path = program.string();
+        char* argv[] = {path.data(), argument.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, (home / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
-        const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
         return rc == 0;
     }
@@ -209,9 +211,10 @@ TEST_F(Orvel8Program, ARelativeSettingsFolderIsIgnored)
 
 // A termination request ends the program as Exit does whatever is open: a
 // dialog, a message box, the question whether to save a modified file, a file
-// chooser, the page setup or a popup menu. No crash, no wait for an answer,
-// the settings written, a modified file's edits in a copy beside it.
-// Everything is opened with keys and clicks on the display.
+// chooser, the error box the chooser shows itself, the page setup or a popup
+// menu. No crash, no wait for an answer (the end comes within a couple of
+// seconds), the settings written, a modified file's edits in a copy beside
+// it. Everything is opened with keys and clicks on the display.
 TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
 {
     const fs::path source = work / "prog.s09";
@@ -227,9 +230,12 @@ TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
         {"Page Setup", {"F10", "Up", "Up", "Return"}, false, false},
         {"Close", {"F10", "Up", "Return"}, true, false}, // File > Exit
         {"orvel8", {}, false, true},
+        // "The folder contents could not be displayed", untitled, run by the
+        // chooser inside its own loop.
+        {"", {"ctrl+o", "ctrl+l", "type:/nonexistent/x.s09", "Return"}, true, false},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.window);
+        SCOPED_TRACE(*row.window ? row.window : "the file chooser's error box");
         std::ofstream(source) << "  nop\n";
         fs::remove(work / "prog.s09.save");
         // Settings without the board's section: the close writes it.
@@ -248,9 +254,11 @@ TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
             ASSERT_TRUE(clickAt(main, 60, 200, 3));
         }
         ASSERT_FALSE(waitForWindow("orvel8", row.window).empty());
+        // What the toolkit printed while the dialogs were opened is not the
+        // end's (the chooser complains about a missing folder itself).
         const size_t before = readFile(home / "stderr.txt").size();
-        EXPECT_EQ(stop(10), 0);
-        const std::string errors = readFile(home / "stderr.txt");
+        EXPECT_EQ(stop(5), 0);
+        const std::string errors = readFile(home / "stderr.txt").substr(before);
         for (const char* fault : {"free(", "CRITICAL", "Sanitizer"})
             EXPECT_EQ(errors.find(fault), std::string::npos) << errors;
         EXPECT_NE(readFile(settings).find("[Configuration/Platform/CAIRN]\n"), std::string::npos) << readFile(settings);
@@ -355,6 +363,47 @@ TEST_F(Orvel8Program, SessionEndKeepsUnsavedEditsInCopiesBesideTheFiles)
             pid = -1;
         }
     }
+}
+
+// While a build's tool runs the program waits for it in a loop of its own,
+// outside the main loop, where the close cannot run: a tool that does not
+// end must not keep the program past the time a session gives. The settings
+// and the copies of unsaved edits are written all the same. The program runs
+// from a folder of its own whose assembler never ends.
+TEST_F(Orvel8Program, EndsInTimeWhileABuildToolDoesNotEnd)
+{
+    const fs::path bin = home / "bin", toolPid = home / "tool.pid";
+    fs::create_directories(bin);
+    fs::copy_file(program, bin / "orvel8");
+    program = bin / "orvel8";
+    std::ofstream(bin / "brasm09") << "#!/bin/sh\necho $$ > '" << toolPid.string() << "'\nexec sleep 60\n";
+    fs::permissions(bin / "brasm09", fs::perms::owner_all);
+    for (const char* name : {"prog.s09", "other.s09"})
+        std::ofstream(work / name) << "  nop\n";
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=1234\n"
+                            << "[Configuration/Platform/HOLM]\nopt_usegas=0\n";
+    ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
+    const std::string main = waitForWindow("orvel8", "Orvel8 [Holm/MC6809]");
+    ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
+    ASSERT_TRUE(openAndEdit(main, "other.s09"));
+    // Tools > Assemble, then prog.s09 (unedited: the build saves nothing).
+    ASSERT_TRUE(pressKeys(main, {"F10", "Right", "Right", "Right", "Down", "Return"}));
+    ASSERT_FALSE(waitForWindow("orvel8", "Assemble file").empty());
+    ASSERT_TRUE(pressKeys(main, {"ctrl+l", "type:" + (work / "prog.s09").string(), "Return"}));
+    for (int i = 0; i < 100 && readFile(toolPid).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const pid_t tool = std::atoi(readFile(toolPid).c_str());
+    ASSERT_GT(tool, 0) << "the assembler did not start";
+
+    EXPECT_EQ(stop(5), 0);
+    ::kill(tool, SIGKILL);
+    EXPECT_EQ(readFile(work / "other.s09.save"), "x  nop\n");
+    EXPECT_EQ(copyLines(), std::vector<std::string>{"orvel8: the unsaved edits of " + (work / "other.s09").string() +
+                                                    " were written to " + (work / "other.s09.save").string()});
+    EXPECT_EQ(readFile(work / "other.s09"), "  nop\n");
+    EXPECT_NE(readFile(settings).find("WorkingDirectory=" + work.string() + "\n"), std::string::npos)
+        << readFile(settings);
 }
 
 // The GUI tests of the IDE, several in one process as when their program is

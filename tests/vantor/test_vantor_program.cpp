@@ -332,8 +332,8 @@ TEST_F(Program, FirstStartSelectsCairn)
 // A termination request (SIGTERM, or SIGHUP from a terminal that went) ends
 // the program as its close does whatever dialog is open, also a message box a
 // core shows in the middle of an instruction: no crash, no wait for an
-// answer, the settings written, exit status 0. The dialogs are opened with
-// their keys on the display.
+// answer (the end comes within a couple of seconds), the settings written,
+// exit status 0. The dialogs are opened with their keys on the display.
 TEST_F(Program, EndsAsItsCloseDoesWhateverDialogIsOpen)
 {
     struct Row {
@@ -383,7 +383,7 @@ TEST_F(Program, EndsAsItsCloseDoesWhateverDialogIsOpen)
         ASSERT_TRUE(pressKeys(main, row.keys));
         ASSERT_FALSE(waitForWindow("vantor", row.dialog).empty());
         vantor.terminate(row.signal);
-        EXPECT_EQ(vantor.waitForExit(10), 0) << vantor.errors();
+        EXPECT_EQ(vantor.waitForExit(5), 0) << vantor.errors();
         for (const char* fault : {"free(", "CRITICAL", "Sanitizer"})
             EXPECT_EQ(vantor.errors().find(fault), std::string::npos) << vantor.errors();
         EXPECT_NE(vantor.readSettings().find("logginglevel=1\n"), std::string::npos) << vantor.readSettings();
