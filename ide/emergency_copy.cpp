@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -60,15 +61,21 @@ bool writeFirstFree(const std::string& file, const std::string& bytes, Emergency
 
 EmergencyCopy writeEmergencyCopy(const std::string& file, const std::string& bytes, const std::string& fallback)
 {
+    // A copy is read by nobody the file keeps out: the new file's mode takes
+    // no permission the file lacks.
+    struct stat st;
+    const mode_t mask = ::umask(0);
+    ::umask(::stat(file.c_str(), &st) == 0 ? mask | (~st.st_mode & 0777) : mask);
     EmergencyCopy copy;
-    if (writeFirstFree(file, bytes, copy) || copy.error == reason(EEXIST) || fallback.empty())
-        return copy;
-    const std::string beside = copy.error;
-    const std::string elsewhere = fallback + (fallback.back() == '/' ? "" : "/") + baseOf(file);
-    if (folderOf(elsewhere) != folderOf(file) && writeFirstFree(elsewhere, bytes, copy))
-        return copy;
-    copy.name.clear();
-    copy.error = beside;
+    if (!writeFirstFree(file, bytes, copy) && copy.error != reason(EEXIST) && !fallback.empty()) {
+        const std::string beside = copy.error;
+        const std::string elsewhere = fallback + (fallback.back() == '/' ? "" : "/") + baseOf(file);
+        if (folderOf(elsewhere) == folderOf(file) || !writeFirstFree(elsewhere, bytes, copy)) {
+            copy.name.clear();
+            copy.error = beside;
+        }
+    }
+    ::umask(mask);
     return copy;
 }
 

@@ -13,9 +13,10 @@ struct EmergencyCopy {
 
 // Writes bytes to the first name of NAME.save, NAME.save.1, NAME.save.2, ...
 // that is free (a name taken in any way, also by a dangling link, is
-// skipped; one taken while the copy is written too). When the file's folder
-// refuses a new file (not writable, read-only), the copy goes to `fallback`
-// (a folder) under the file's own name instead.
+// skipped; one taken while the copy is written too), with no permission the
+// file does not have. When the file's folder refuses a new file (not
+// writable, read-only), the copy goes to `fallback` (a folder) under the
+// file's own name instead.
 EmergencyCopy writeEmergencyCopy(const std::string& file, const std::string& bytes, const std::string& fallback);
 
 // The file name, in `folder`, that a copy of an editor without a file is

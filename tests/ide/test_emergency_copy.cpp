@@ -59,6 +59,8 @@ const CopyCase copyCases[] = {
     {"the first copy is NAME.save", [](const Folders&) {}, "src/prog.s09.save", ""},
     {"an earlier copy stays, the next is NAME.save.1",
      [](const Folders& f) { std::ofstream(f.path("src/prog.s09.save")) << "earlier"; }, "src/prog.s09.save.1", ""},
+    {"a private file's copy is private too", [](const Folders& f) { ::chmod(f.path("src/prog.s09").c_str(), 0600); },
+     "src/prog.s09.save", ""},
     {"a dangling link counts as taken",
      [](const Folders& f) {
          std::ofstream(f.path("src/prog.s09.save")) << "earlier";
@@ -101,6 +103,10 @@ TEST_P(Copies, FirstFreeNameNothingOverwritten)
     EXPECT_EQ(copy.error, c.error);
     if (*c.copy) {
         EXPECT_EQ(readFile(f.path(c.copy)), edited);
+        struct stat source, copied;
+        ASSERT_EQ(::stat(f.path("src/prog.s09").c_str(), &source), 0);
+        ASSERT_EQ(::stat(f.path(c.copy).c_str(), &copied), 0);
+        EXPECT_EQ(copied.st_mode & ~source.st_mode & 0777, 0u) << "a permission the file does not have";
     }
     EXPECT_EQ(readFile(f.path("src/prog.s09")), "  nop\n");
     if (earlier) {
