@@ -589,6 +589,23 @@ struct OutputFile::State {
         return closed != 0 ? errno : 0;
     }
 
+    // The temporary takes the file's name: renamed over the file, or, for a
+    // new file only, linked to the name (which fails when the name was taken
+    // meanwhile) and then dropped. A file system without hard links has the
+    // rename that refuses to replace.
+    bool placeTemporary()
+    {
+        if (!options.createNew)
+            return ::rename(temporary.c_str(), target.c_str()) == 0;
+        if (::link(temporary.c_str(), target.c_str()) != 0) {
+            if (errno != EPERM && errno != EOPNOTSUPP)
+                return false;
+            return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+        }
+        ::unlink(temporary.c_str());
+        return true;
+    }
+
     bool commit()
     {
         int e = endStream();
@@ -616,7 +633,7 @@ struct OutputFile::State {
             if (closed != 0)
                 e = errno;
         }
-        if (!e && method == Method::Replace && ::rename(temporary.c_str(), target.c_str()) != 0)
+        if (!e && method == Method::Replace && !placeTemporary())
             e = errno;
         if (e)
             return fail(e);
@@ -666,6 +683,12 @@ bool OutputFile::open(const std::string& name, const Options& options)
     const int descriptor = openFile ? ownDescriptor(s.target) : -1;
     s.target = descriptor >= 0 ? name : s.target;
     struct stat st;
+    if (options.createNew) {
+        if (::lstat(name.c_str(), &st) == 0)
+            return s.fail(EEXIST);
+        if (errno != ENOENT)
+            return s.fail(errno);
+    }
     bool existed = ::stat(name.c_str(), &st) == 0;
     if (!existed && errno != ENOENT)
         return s.fail(errno);

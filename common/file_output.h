@@ -62,6 +62,11 @@ public:
         // A file the user may not write is refused (EACCES) rather than
         // replaced by a new file, even where its folder would allow that.
         bool keepWriteProtected = false;
+        // Only a new file: open fails with "File exists" (EEXIST) when the
+        // name exists in any form, also as a dangling link, and commit
+        // fails the same way when a file took the name meanwhile; nothing
+        // that is there is ever written over.
+        bool createNew = false;
     };
 
     OutputFile();

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,10 @@ namespace {
 
 // How soon a request that has to wait looks again.
 constexpr int retryMilliseconds = 50;
+// How long the close may wait for the program to get back to its main loop:
+// a session manager kills a program that takes much longer, and the
+// settings are lost then.
+constexpr int giveUpMilliseconds = 1000;
 
 #if defined(__WXGTK__) && defined(VEXA_GOBJECT)
 // The answer a GTK dialog gives when its window's close box is used.
@@ -30,17 +36,25 @@ constexpr int gtkResponseDeleteEvent = -4;
 
 class Termination : public wxModalDialogHook, public wxEventFilter {
 public:
-    Termination(std::function<void()> close, std::function<bool()> busy)
-        : close_(std::move(close)), busy_(std::move(busy))
+    explicit Termination(TerminationSteps steps) : steps_(std::move(steps))
     {
         retry_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { step(); });
+        giveUp_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { endWithoutClose(); });
         Register();
         wxEvtHandler::AddFilter(this);
     }
 
-    void request()
+    void request(int signal)
     {
-        requested_ = true;
+        if ((signal == SIGTERM || signal == SIGHUP) && !rescued_ && !closed_) {
+            rescued_ = true;
+            if (steps_.rescue)
+                steps_.rescue();
+        }
+        if (!requested_) {
+            requested_ = true;
+            giveUp_.StartOnce(giveUpMilliseconds);
+        }
         step();
     }
 
@@ -82,15 +96,52 @@ private:
             return;
         if (!popups_.empty()) {
             closePopup(popups_.back());
-        } else if (!open_.empty()) {
-            closeDialog(open_.back());
-        } else if (inMainLoop() && !(busy_ && busy_())) {
-            closed_ = true;
-            retry_.Stop();
-            close_();
-            return;
+        } else if (!closeToolkitDialog()) {
+            if (!open_.empty()) {
+                closeDialog(open_.back());
+            } else if (inMainLoop() && !(steps_.busy && steps_.busy())) {
+                closed_ = true;
+                retry_.Stop();
+                giveUp_.Stop();
+                steps_.close();
+                return;
+            }
         }
         retry_.StartOnce(retryMilliseconds);
+    }
+
+    // Something holds the program outside its main loop past the time a
+    // session gives (a loop that no close reaches): the close's writes are
+    // made here, and the program ends as the close would have ended it.
+    void endWithoutClose()
+    {
+        if (closed_)
+            return;
+        closed_ = true;
+        retry_.Stop();
+        if (steps_.lastWrites)
+            steps_.lastWrites();
+        std::fflush(nullptr);
+        // Not exit: the toolkit's windows are still in use by the loops on
+        // the stack, and their destructors must not run under them.
+        ::_exit(0);
+    }
+
+    // A dialog of the toolkit that the program never made and does not know
+    // (the file chooser's error box, run inside the chooser's loop), shown
+    // modally above the known ones: answered first, as its close box would.
+    bool closeToolkitDialog()
+    {
+#if defined(__WXGTK__) && defined(VEXA_GOBJECT)
+        std::vector<gpointer> known;
+        for (wxDialog* dialog : open_)
+            known.push_back(dialog->GetHandle());
+        if (gpointer native = shownModalGtkDialog(known)) {
+            g_signal_emit_by_name(native, "response", gtkResponseDeleteEvent);
+            return true;
+        }
+#endif
+        return false;
     }
 
     // As the dialog's close box would; a dialog still open at the next look
@@ -127,9 +178,9 @@ private:
 
     // Some of the toolkit's dialogs are made and run inside the wrapper's
     // ShowModal and never handed to it: the shown modal one of the
-    // toolkit's windows. The toolkit's library is loaded with the wrapper;
-    // its headers are not needed for this one call.
-    static gpointer shownModalGtkDialog()
+    // toolkit's windows (other than those given). The toolkit's library is
+    // loaded with the wrapper; its headers are not needed for this one call.
+    static gpointer shownModalGtkDialog(const std::vector<gpointer>& except = {})
     {
         using ListTopLevels = GList* (*)();
         static const auto listTopLevels =
@@ -140,7 +191,7 @@ private:
         GList* windows = listTopLevels();
         for (GList* entry = windows; entry && !found; entry = entry->next) {
             gboolean modal = FALSE, visible = FALSE;
-            if (isGtkDialog(entry->data)) {
+            if (isGtkDialog(entry->data) && std::find(except.begin(), except.end(), entry->data) == except.end()) {
                 g_object_get(entry->data, "modal", &modal, "visible", &visible, nullptr);
                 if (modal && visible)
                     found = entry->data;
@@ -176,32 +227,33 @@ private:
 #endif
     }
 
-    std::function<void()> close_;
-    std::function<bool()> busy_;
+    TerminationSteps steps_;
     std::vector<wxDialog*> open_; // shown modally, innermost last
     std::vector<wxMenu*> popups_; // shown as popups, innermost last
     wxDialog* asked_ = nullptr;   // asked to close at the last look
     bool requested_ = false;
+    bool rescued_ = false;
     bool closed_ = false;
     wxTimer retry_;
+    wxTimer giveUp_;
 };
 
 // Made once and kept to the end of the program: the toolkit may still
 // dispatch a timer or a dialog while it shuts down.
 Termination* termination = nullptr;
 
-void onSignal(int)
+void onSignal(int signal)
 {
     if (termination)
-        termination->request();
+        termination->request(signal);
 }
 
 } // namespace
 
-void closeOnTermination(std::function<void()> close, std::function<bool()> busy)
+void closeOnTermination(TerminationSteps steps)
 {
     if (!termination)
-        termination = new Termination(std::move(close), std::move(busy));
-    wxTheApp->SetSignalHandler(SIGTERM, onSignal);
-    wxTheApp->SetSignalHandler(SIGINT, onSignal);
+        termination = new Termination(std::move(steps));
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        wxTheApp->SetSignalHandler(signal, onSignal);
 }

@@ -169,26 +169,26 @@ bool Edit::LoadFile(const wxFileName&)
     return true;
 }
 
-bool Edit::writeTo(const wxString& path)
+std::string Edit::fileBytes()
 {
     const wxString text = GetText();
-    std::string bytes;
     if (m_latin1) {
         const wxScopedCharBuffer latin = text.mb_str(wxConvISO8859_1);
         // Characters beyond Latin-1 typed into such a file: keep them, as UTF-8.
         if (latin.length() == text.length() && (latin.length() || text.empty()))
-            bytes.assign(latin.data(), latin.length());
-        else
-            bytes = text.utf8_string();
-    } else {
-        bytes = text.utf8_string();
+            return std::string(latin.data(), latin.length());
     }
+    return text.utf8_string();
+}
+
+bool Edit::writeTo(const wxString& path)
+{
     // A save never freezes the window: a FIFO without a reader is an error.
     OutputFile::Options options;
     options.sync = true;
     options.noWait = true;
     std::string reason;
-    if (!writeWholeFile(std::string(path.fn_str()), bytes, reason, options)) {
+    if (!writeWholeFile(std::string(path.fn_str()), fileBytes(), reason, options)) {
         m_saveError = wxString::FromUTF8(reason);
         return false;
     }

@@ -10,6 +10,8 @@
 #include <wx/filename.h>
 #include <wx/stc/stc.h>
 
+#include <string>
+
 class Edit : public wxStyledTextCtrl {
 public:
     Edit(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
@@ -27,6 +29,8 @@ public:
     // On success the text counts as saved; on failure saveError() says why.
     bool SaveFile(const wxString& path);
     bool BackupFile();
+    // The text as a save writes it: UTF-8, or Latin-1 for a Latin-1 file.
+    std::string fileBytes();
     // The system's reason for the last failed save or backup ("Permission
     // denied"); empty after a good one.
     const wxString& saveError() const { return m_saveError; }

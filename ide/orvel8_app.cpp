@@ -1,6 +1,7 @@
 // The IDE program: start-up in a fixed order (program directory, working
 // directory argument, board registry, main window, print data, settings,
 // title), and at exit the board registry is freed.
+#include "config.h"
 #include "orvel8_frame.h"
 #include "termination.h"
 
@@ -31,6 +32,14 @@ void exitProgram()
     wxWakeUpIdle();
 }
 
+// Nobody answers the Close question when the session ends: the edits go to
+// copies beside their files.
+void rescueEdits()
+{
+    if (Orvel8Frame* frame = GetFrame())
+        frame->RescueEdits();
+}
+
 } // namespace
 
 bool Orvel8::OnInit()
@@ -40,7 +49,7 @@ bool Orvel8::OnInit()
         arguments.Add(argv[i]);
     // Before the window shows, so that a request that comes as soon as the
     // window is there still finds the handler.
-    closeOnTermination(exitProgram);
+    closeOnTermination({exitProgram, nullptr, rescueEdits, CloseConfig});
     orvel8StartUp(wxStandardPaths::Get().GetExecutablePath(), arguments);
     return true;
 }

@@ -6,19 +6,23 @@
 // Nothing a user typed is lost on the way: a save is checked, and a failed
 // save is reported and keeps the page modified (closing, or ending the
 // program, then stops); no editor closes and the program does not end over
-// unsaved edits without asking, and every such question can be cancelled; a
-// file that cannot be read is reported and gets no editor, so a later save
-// can never overwrite it with nothing.
+// unsaved edits without asking, and every such question can be cancelled
+// (only the end of the session asks nobody: the edits then go to copies
+// beside their files); a file that cannot be read is reported and gets no
+// editor, so a later save can never overwrite it with nothing.
 #include "orvel8_frame.h"
 
 #include "edit.h"
 #include "edit_print.h"
+#include "emergency_copy.h"
 #include "file_paths.h"
 #include "ide_dialogs.h"
 #include "options.h"
 
 #include <wx/filename.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -301,6 +305,27 @@ bool Orvel8Frame::SaveOrDiscardEdits()
             return false;
     }
     return true;
+}
+
+void Orvel8Frame::RescueEdits()
+{
+    const std::string folder(wxFileName::GetCwd().fn_str());
+    for (size_t i = 0; i < m_editorBook->GetPageCount(); ++i) {
+        Edit* edit = EditAt(i);
+        if (!edit || !edit->Modified())
+            continue;
+        const wxString path = edit->filename().GetFullPath();
+        const std::string file = path.empty() ? untitledCopyName(folder, m_editorBook->GetPageText(i).utf8_string())
+                                              : std::string(path.fn_str());
+        const EmergencyCopy copy = writeEmergencyCopy(file, edit->fileBytes(), folder);
+        if (copy.name.empty())
+            std::fprintf(stderr, "%s: the unsaved edits of %s could not be written: %s\n", program_invocation_short_name,
+                         file.c_str(), copy.error.c_str());
+        else
+            std::fprintf(stderr, "%s: the unsaved edits of %s were written to %s\n", program_invocation_short_name,
+                         file.c_str(), copy.name.c_str());
+    }
+    std::fflush(stderr);
 }
 
 void Orvel8Frame::OnFileExit(wxCommandEvent&)

@@ -24,7 +24,12 @@ wxString environmentFolder(const char* name)
 
 wxString settingsFolder()
 {
+    // A relative name is no settings folder (the XDG base-directory rules
+    // say to ignore it): it would name another folder from every working
+    // directory.
     wxString base = environmentFolder("XDG_CONFIG_HOME");
+    if (!base.StartsWith("/"))
+        base.clear();
     if (base.empty()) {
         const wxString home = environmentFolder("HOME");
         if (!home.empty()) {

@@ -3,5 +3,6 @@
 
 #include <wx/string.h>
 
-// $XDG_CONFIG_HOME/Vexa, or $HOME/.config/Vexa without it.
+// $XDG_CONFIG_HOME/Vexa, or $HOME/.config/Vexa without it or when it is not
+// an absolute name.
 wxString settingsFolder();

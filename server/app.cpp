@@ -6,6 +6,7 @@
 #include "gdb_runcontrol.h"
 #include "server_window.h"
 #include "termination.h"
+#include "vantor_config.h"
 #include "vudaz_device_window.h"
 #include "vudaz_pictures.h"
 
@@ -100,7 +101,7 @@ bool GDBServerApp::OnInit()
     auto* window = new GdbServerWindow();
     window->doSetTitle();
     SetTopWindow(window);
-    closeOnTermination(closeMainWindow, gdbExecuting);
+    closeOnTermination({closeMainWindow, gdbExecuting, nullptr, [] { CloseConfig(); }});
     window->execute(false);
     return true;
 }

@@ -263,6 +263,11 @@ OutputFile::Options keepWriteProtected()
 }
 
 const std::string earlier(3000, 'o'), larger(20000, 'x');
+const OutputFile::Options createOnly = [] {
+    OutputFile::Options options;
+    options.createNew = true;
+    return options;
+}();
 std::unique_ptr<FifoReader> fifoReader;  // of the FIFO case, while it runs
 
 const std::vector<WriteCase> writeCases = {
@@ -515,6 +520,33 @@ const std::vector<WriteCase> writeCases = {
     {"an open descriptor read only is refused, not reopened", WriteCase::Anyone,
      [](Folder& d) { d.write("f", "old"); }, "/proc/self/fd/{r}", fresh, "closed", false, "Bad file descriptor",
      [](Folder& d) { EXPECT_EQ(d.read("f"), "old"); }},
+    {"create-only makes a new file", WriteCase::Anyone, [](Folder&) {}, "f", fresh, "replace", true, "",
+     [](Folder& d) {
+         EXPECT_EQ(d.read("f"), fresh);
+         EXPECT_EQ(d.status("f").st_mode & 07777, 0666 & ~currentUmask());
+         EXPECT_EQ(d.status("f").st_nlink, 1u);
+     },
+     [] {}, false, createOnly},
+    {"create-only refuses an existing file and leaves it", WriteCase::Anyone,
+     [](Folder& d) { d.write("f", "old", 0600); }, "f", fresh, "closed", false, "File exists",
+     [](Folder& d) { EXPECT_EQ(d.read("f"), "old"); }, [] {}, false, createOnly},
+    {"create-only counts a dangling link as taken", WriteCase::Anyone,
+     [](Folder& d) { ASSERT_EQ(::symlink("made", d.path("f").c_str()), 0); }, "f", fresh, "closed", false,
+     "File exists",
+     [](Folder& d) {
+         EXPECT_EQ(d.linkText("f"), "made");
+         EXPECT_EQ(d.read("made"), "(none)");
+     },
+     [] {}, false, createOnly},
+    {"create-only keeps a file that took the name before commit", WriteCase::Anyone, [](Folder&) {}, "f", fresh,
+     "replace", false, "File exists", [](Folder& d) { EXPECT_EQ(d.read("f"), "theirs"); }, [] {}, false,
+     createOnly,
+     [] {
+         if (FILE* theirs = std::fopen("f", "wx")) {
+             std::fputs("theirs", theirs);
+             std::fclose(theirs);
+         }
+     }},
 };
 
 class Writes : public ::testing::TestWithParam<WriteCase> {};

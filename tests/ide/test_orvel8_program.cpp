@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -26,6 +28,8 @@ protected:
     const ScratchDir scratch{"orvel8-program"};
     const fs::path home = scratch.path();
     fs::path work, settings;
+    // The program started; its folder is where it finds its tools.
+    fs::path program = fs::path(VEXA_BINARY_DIR) / "bin" / "orvel8";
     pid_t pid = -1;
 
     void SetUp() override
@@ -45,7 +49,6 @@ protected:
     // the environment's entries `more` besides home, display and path.
     bool start(const std::vector<std::string>& more = {}, const std::string& folder = "")
     {
-        const std::string program = std::string(VEXA_BINARY_DIR) + "/bin/orvel8";
         std::vector<std::string> environment = {"HOME=" + home.string()};
         for (const char* keep : {"DISPLAY", "PATH", "XAUTHORITY"})
             if (const char* value = std::getenv(keep))
@@ -56,20 +59,41 @@ protected:
             envp.push_back(e.data());
         envp.push_back(nullptr);
         std::string argument = folder.empty() ? work.string() : folder;
-        char* argv[] = {const_cast<char*>(program.c_str()), argument.data(), nullptr};
+        std::string path = program.string();
+        char* argv[] = {path.data(), argument.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, (home / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
-        const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
         return rc == 0;
     }
     // Waits until a top-level window of that title is on the display.
     bool waitForTitle(const std::string& title) { return !waitForWindow("orvel8", title).empty(); }
-    int stop(int seconds = 30)
+    // Opens the file of the working folder through the file chooser and
+    // types a character into its editor.
+    bool openAndEdit(const std::string& window, const std::string& name)
     {
-        ::kill(pid, SIGTERM);
+        return pressKeys(window, {"ctrl+o", "ctrl+l", "type:" + name, "Return"}) &&
+               waitUntilGone("orvel8", "Open file") && pressKeys(window, {"type:x"});
+    }
+    // The lines of the error stream from the byte `from` on that name a
+    // copy of unsaved edits.
+    std::vector<std::string> copyLines(size_t from = 0)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile(home / "stderr.txt").substr(from));
+        for (std::string line; std::getline(in, line);)
+            if (line.find("unsaved edits") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }
+    // Sends the signal and waits for the end: the exit status, -1 when the
+    // program was still running after that many seconds.
+    int stop(int seconds = 30, int signal = SIGTERM)
+    {
+        ::kill(pid, signal);
         for (int i = 0; i < seconds * 10; ++i) {
             int status = 0;
             if (::waitpid(pid, &status, WNOHANG) == pid) {
@@ -162,11 +186,36 @@ TEST_F(Orvel8Program, TextSettingsSurviveByteForByteInEitherLocale)
     }
 }
 
+// A relative XDG_CONFIG_HOME names no folder (it would name another one from
+// every working folder): the settings are read from and written to the
+// home's .config, and nothing is made below the working folder or the home.
+TEST_F(Orvel8Program, ARelativeSettingsFolderIsIgnored)
+{
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=1234\n";
+    ASSERT_TRUE(start({"XDG_CONFIG_HOME=cfg"}));
+    std::string title;
+    for (int i = 0; i < 300 && title.empty(); ++i) {
+        for (const ShownWindow& window : shownWindows("orvel8"))
+            if (window.title.rfind("Orvel8 [", 0) == 0)
+                title = window.title;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(title, "Orvel8 [Holm/MC6809]") << readFile(home / "stderr.txt");
+    EXPECT_EQ(stop(), 0);
+    const std::string text = readFile(settings);
+    EXPECT_NE(text.find("WorkingDirectory=" + work.string() + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Configuration/Platform/HOLM]\n"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(work / "cfg"));
+    EXPECT_FALSE(fs::exists(home / "cfg"));
+}
+
 // A termination request ends the program as Exit does whatever is open: a
 // dialog, a message box, the question whether to save a modified file, a file
-// chooser, the page setup or a popup menu. No crash, no wait for an answer,
-// the settings written. Everything is opened with keys and clicks on the
-// display.
+// chooser, the error box the chooser shows itself, the page setup or a popup
+// menu. No crash, no wait for an answer (the end comes within a couple of
+// seconds), the settings written, a modified file's edits in a copy beside
+// it. Everything is opened with keys and clicks on the display.
 TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
 {
     const fs::path source = work / "prog.s09";
@@ -182,10 +231,14 @@ TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
         {"Page Setup", {"F10", "Up", "Up", "Return"}, false, false},
         {"Close", {"F10", "Up", "Return"}, true, false}, // File > Exit
         {"orvel8", {}, false, true},
+        // "The folder contents could not be displayed", untitled, run by the
+        // chooser inside its own loop.
+        {"", {"ctrl+o", "ctrl+l", "type:/nonexistent/x.s09", "Return"}, true, false},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.window);
+        SCOPED_TRACE(*row.window ? row.window : "the file chooser's error box");
         std::ofstream(source) << "  nop\n";
+        fs::remove(work / "prog.s09.save");
         // Settings without the board's section: the close writes it.
         fs::create_directories(settings.parent_path());
         std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=CAIRN\ngdbPort=1234\n";
@@ -193,23 +246,32 @@ TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
         ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
         const std::string main = waitForWindow("orvel8", "Orvel8 [Cairn/ST32F407]");
         ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
+        // The chooser starts in the working directory.
         if (row.edited) {
-            // The chooser starts in the working directory.
-            ASSERT_TRUE(pressKeys(main, {"ctrl+o", "ctrl+l", "type:prog.s09", "Return"}));
-            ASSERT_TRUE(waitUntilGone("orvel8", "Open file"));
-            ASSERT_TRUE(pressKeys(main, {"type:x"}));
+            ASSERT_TRUE(openAndEdit(main, "prog.s09"));
         }
         ASSERT_TRUE(pressKeys(main, row.keys));
         if (row.popup) {
             ASSERT_TRUE(clickAt(main, 60, 200, 3));
         }
         ASSERT_FALSE(waitForWindow("orvel8", row.window).empty());
-        EXPECT_EQ(stop(10), 0);
-        const std::string errors = readFile(home / "stderr.txt");
+        // What the toolkit printed while the dialogs were opened is not the
+        // end's (the chooser complains about a missing folder itself).
+        const size_t before = readFile(home / "stderr.txt").size();
+        EXPECT_EQ(stop(5), 0);
+        const std::string errors = readFile(home / "stderr.txt").substr(before);
         for (const char* fault : {"free(", "CRITICAL", "Sanitizer"})
             EXPECT_EQ(errors.find(fault), std::string::npos) << errors;
         EXPECT_NE(readFile(settings).find("[Configuration/Platform/CAIRN]\n"), std::string::npos) << readFile(settings);
         EXPECT_EQ(readFile(source), "  nop\n"); // nobody answered to save it
+        if (row.edited) {
+            EXPECT_EQ(readFile(work / "prog.s09.save"), "x  nop\n");
+            EXPECT_EQ(copyLines(before), std::vector<std::string>{"orvel8: the unsaved edits of " + source.string() +
+                                                                  " were written to " + source.string() + ".save"});
+        } else {
+            EXPECT_FALSE(fs::exists(work / "prog.s09.save")) << "nothing was edited";
+            EXPECT_EQ(copyLines(before), std::vector<std::string>());
+        }
         if (pid > 0) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
@@ -277,6 +339,133 @@ TEST_F(Orvel8Program, SettingsInAFifoWithoutAReaderAreReportedNotWaitedFor)
               std::string::npos)
         << readFile(home / "stderr.txt");
     EXPECT_TRUE(fs::is_fifo(settings));
+}
+
+// The end of the session (SIGTERM, SIGHUP), with nobody to answer: every
+// modified editor's text goes to a copy beside its file, on the first name
+// of NAME.save, NAME.save.1, ... that nothing takes (a dangling link too),
+// and the error stream names each copy; the files and their backups stay as
+// they were, the settings are written, and the program ends as Exit does.
+TEST_F(Orvel8Program, SessionEndKeepsUnsavedEditsInCopiesBesideTheFiles)
+{
+    struct Row {
+        const char* name;
+        int signal;
+        std::vector<std::string> edited; // opened and changed, in this order
+        std::map<std::string, std::string> there; // names taken before: their text, "->" a dangling link
+        bool question;                            // File > Exit's Close question showing
+        std::vector<std::string> copies;          // one per edited file
+    } rows[] = {
+        {"SIGTERM", SIGTERM, {"prog.s09"}, {}, false, {"prog.s09.save"}},
+        {"SIGHUP, an earlier copy there", SIGHUP, {"prog.s09"}, {{"prog.s09.save", "earlier"}}, false,
+         {"prog.s09.save.1"}},
+        {"SIGHUP with the Close question, copies and a dangling link there", SIGHUP, {"prog.s09"},
+         {{"prog.s09.save", "earlier"}, {"prog.s09.save.1", "->gone"}}, true, {"prog.s09.save.2"}},
+        {"SIGTERM, two files", SIGTERM, {"prog.s09", "other.s09"}, {{"other.s09.save", "earlier"}}, false,
+         {"prog.s09.save", "other.s09.save.1"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        std::set<std::string> expected;
+        for (const char* name : {"prog.s09", "other.s09"}) {
+            std::ofstream(work / name) << "  nop\n";
+            expected.insert(name);
+        }
+        fs::create_directories(settings.parent_path());
+        std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=CAIRN\ngdbPort=1234\n";
+        ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
+        const std::string main = waitForWindow("orvel8", "Orvel8 [Cairn/ST32F407]");
+        ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
+        for (const std::string& name : row.edited) {
+            ASSERT_TRUE(openAndEdit(main, name));
+            expected.insert(name + "~~~");
+        }
+        // Made once the files are open: the chooser would complete their names.
+        for (const auto& [name, text] : row.there) {
+            if (text.rfind("->", 0) == 0)
+                fs::create_symlink(text.substr(2), work / name);
+            else
+                std::ofstream(work / name) << text;
+            expected.insert(name);
+        }
+        if (row.question) {
+            ASSERT_TRUE(pressKeys(main, {"F10", "Up", "Return"}));
+            ASSERT_FALSE(waitForWindow("orvel8", "Close").empty());
+        }
+        EXPECT_EQ(stop(5, row.signal), 0);
+
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < row.edited.size(); ++i) {
+            const fs::path file = work / row.edited[i], copy = work / row.copies[i];
+            lines.push_back("orvel8: the unsaved edits of " + file.string() + " were written to " + copy.string());
+            EXPECT_EQ(readFile(copy), "x  nop\n") << copy;
+            EXPECT_EQ(readFile(file.string() + "~~~"), "  nop\n") << "the backup of " << file;
+            expected.insert(row.copies[i]);
+        }
+        EXPECT_EQ(copyLines(), lines);
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(work))
+            found.insert(entry.path().filename().string());
+        EXPECT_EQ(found, expected);
+        for (const char* name : {"prog.s09", "other.s09"})
+            EXPECT_EQ(readFile(work / name), "  nop\n") << name;
+        for (const auto& [name, text] : row.there) {
+            if (text.rfind("->", 0) == 0)
+                EXPECT_EQ(fs::read_symlink(work / name), text.substr(2));
+            else
+                EXPECT_EQ(readFile(work / name), text);
+        }
+        EXPECT_FALSE(fs::exists(work / "gone"));
+        EXPECT_NE(readFile(settings).find("[Configuration/Platform/CAIRN]\n"), std::string::npos) << readFile(settings);
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+}
+
+// While a build's tool runs the program waits for it in a loop of its own,
+// outside the main loop, where the close cannot run: a tool that does not
+// end must not keep the program past the time a session gives. The settings
+// and the copies of unsaved edits are written all the same. The program runs
+// from a folder of its own whose assembler never ends.
+TEST_F(Orvel8Program, EndsInTimeWhileABuildToolDoesNotEnd)
+{
+    const fs::path bin = home / "bin", toolPid = home / "tool.pid";
+    fs::create_directories(bin);
+    fs::copy_file(program, bin / "orvel8");
+    program = bin / "orvel8";
+    std::ofstream(bin / "brasm09") << "#!/bin/sh\necho $$ > '" << toolPid.string() << "'\nexec sleep 60\n";
+    fs::permissions(bin / "brasm09", fs::perms::owner_all);
+    for (const char* name : {"prog.s09", "other.s09"})
+        std::ofstream(work / name) << "  nop\n";
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=1234\n"
+                            << "[Configuration/Platform/HOLM]\nopt_usegas=0\n";
+    ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
+    const std::string main = waitForWindow("orvel8", "Orvel8 [Holm/MC6809]");
+    ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
+    ASSERT_TRUE(openAndEdit(main, "other.s09"));
+    // Tools > Assemble, then prog.s09 (unedited: the build saves nothing).
+    ASSERT_TRUE(pressKeys(main, {"F10", "Right", "Right", "Right", "Down", "Return"}));
+    ASSERT_FALSE(waitForWindow("orvel8", "Assemble file").empty());
+    ASSERT_TRUE(pressKeys(main, {"ctrl+l", "type:" + (work / "prog.s09").string(), "Return"}));
+    for (int i = 0; i < 100 && readFile(toolPid).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const pid_t tool = std::atoi(readFile(toolPid).c_str());
+    ASSERT_GT(tool, 0) << "the assembler did not start";
+
+    EXPECT_EQ(stop(5), 0);
+    ::kill(tool, SIGKILL);
+    EXPECT_EQ(readFile(work / "other.s09.save"), "x  nop\n");
+    EXPECT_EQ(copyLines(), std::vector<std::string>{"orvel8: the unsaved edits of " + (work / "other.s09").string() +
+                                                    " were written to " + (work / "other.s09.save").string()});
+    EXPECT_EQ(readFile(work / "other.s09"), "  nop\n");
+    EXPECT_NE(readFile(settings).find("WorkingDirectory=" + work.string() + "\n"), std::string::npos)
+        << readFile(settings);
 }
 
 // The GUI tests of the IDE, several in one process as when their program is

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -265,6 +266,26 @@ TEST_F(Program, SettingsFolderFromTheEnvironmentInEitherLocale)
     }
 }
 
+// A relative XDG_CONFIG_HOME names no folder (it would name another one from
+// every working folder): the settings are read from and written to the
+// home's .config, and nothing is made below the working folder or the home.
+TEST_F(Program, ARelativeSettingsFolderIsIgnored)
+{
+    VantorProcess vantor(home);
+    vantor.environment = {"XDG_CONFIG_HOME=cfg"};
+    vantor.workingFolder = home + "/work";
+    fs::create_directories(vantor.workingFolder);
+    vantor.writeSettings(holmSettings());
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitFor([](const std::string& l) { return startsWith(l, "status|"); })) << vantor.errors();
+    const std::vector<std::string> lines = vantor.trace();
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), listening()) != lines.end()) << "the port of the settings";
+    ASSERT_EQ(vantor.stop(), 0) << vantor.errors();
+    EXPECT_EQ(vantor.readSettings(), holmSettings("pfBreakOnIRQ=0\nlogginglevel=1\n"));
+    EXPECT_FALSE(fs::exists(home + "/work/cfg"));
+    EXPECT_FALSE(fs::exists(home + "/cfg"));
+}
+
 // The program takes its locale from the environment; a Turkish one (where
 // the C library does not pair "I" with "i") changes no command: the board
 // names of "type" compare without case by their ASCII letters.
@@ -308,10 +329,11 @@ TEST_F(Program, FirstStartSelectsCairn)
     EXPECT_NE(vantor.readSettings().find("SelectedPlatform=CAIRN\n"), std::string::npos) << vantor.readSettings();
 }
 
-// A termination request ends the program as its close does whatever dialog
-// is open, also a message box a core shows in the middle of an instruction:
-// no crash, no wait for an answer, the settings written. The dialogs are
-// opened with their keys on the display.
+// A termination request (SIGTERM, or SIGHUP from a terminal that went) ends
+// the program as its close does whatever dialog is open, also a message box a
+// core shows in the middle of an instruction: no crash, no wait for an
+// answer (the end comes within a couple of seconds), the settings written,
+// exit status 0. The dialogs are opened with their keys on the display.
 TEST_F(Program, EndsAsItsCloseDoesWhateverDialogIsOpen)
 {
     struct Row {
@@ -319,6 +341,7 @@ TEST_F(Program, EndsAsItsCloseDoesWhateverDialogIsOpen)
         std::vector<std::string> keys;
         bool client;      // a GDB client is connected
         bool coreMessage; // the client runs the Cairn board into a fault it reports
+        int signal = SIGTERM;
     };
     const Row rows[] = {
         {"", {"alt+s"}, false, false}, // IO Setup, untitled
@@ -326,9 +349,12 @@ TEST_F(Program, EndsAsItsCloseDoesWhateverDialogIsOpen)
         {"About Vantor", {"alt+a"}, false, false},
         {"Active Connection Warning", {"alt+c"}, true, false},
         {"Exception Handler", {}, true, true},
+        {"Settings", {"alt+t"}, false, false, SIGHUP},
+        {"Active Connection Warning", {"alt+c"}, true, false, SIGHUP},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(*row.dialog ? row.dialog : "IO Setup");
+        SCOPED_TRACE(strsignal(row.signal));
         const std::string board = row.coreMessage ? "CAIRN" : "HOLM";
         VantorProcess vantor(home);
         // The board catches every fault and interrupt. The close adds the
@@ -356,8 +382,8 @@ TEST_F(Program, EndsAsItsCloseDoesWhateverDialogIsOpen)
         }
         ASSERT_TRUE(pressKeys(main, row.keys));
         ASSERT_FALSE(waitForWindow("vantor", row.dialog).empty());
-        vantor.terminate();
-        EXPECT_EQ(vantor.waitForExit(10), 0) << vantor.errors();
+        vantor.terminate(row.signal);
+        EXPECT_EQ(vantor.waitForExit(5), 0) << vantor.errors();
         for (const char* fault : {"free(", "CRITICAL", "Sanitizer"})
             EXPECT_EQ(vantor.errors().find(fault), std::string::npos) << vantor.errors();
         EXPECT_NE(vantor.readSettings().find("logginglevel=1\n"), std::string::npos) << vantor.readSettings();

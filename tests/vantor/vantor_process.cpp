@@ -81,6 +81,8 @@ bool VantorProcess::start(const std::vector<std::string>& arguments)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
@@ -116,10 +118,10 @@ int VantorProcess::stop()
     return waitForExit();
 }
 
-void VantorProcess::terminate()
+void VantorProcess::terminate(int signal)
 {
     if (pid_ > 0)
-        ::kill(pid_, SIGTERM);
+        ::kill(pid_, signal);
 }
 
 std::vector<std::string> VantorProcess::trace() const

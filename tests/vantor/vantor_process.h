@@ -3,6 +3,7 @@
 // window shows (VANTOR_TEST_TRACE), stderr kept in a file.
 #pragma once
 
+#include <csignal>
 #include <sys/types.h>
 
 #include <functional>
@@ -18,8 +19,9 @@ public:
     // Asks the program to end (a close that cannot be refused) and waits.
     // Returns the exit status, or -1 when it had to be killed.
     int stop();
-    // Sends the program SIGTERM and returns at once (waitForExit then).
-    void terminate();
+    // Sends the program SIGTERM (or the signal given) and returns at once
+    // (waitForExit then).
+    void terminate(int signal = SIGTERM);
     // Waits for the program to end by itself; -1 when it did not (then killed).
     int waitForExit(int seconds = 30);
 
@@ -33,6 +35,8 @@ public:
     // Entries for the program's environment, each replacing an inherited
     // entry of the same name ("LANG=C").
     std::vector<std::string> environment;
+    // The program's working folder; the test's own when empty.
+    std::string workingFolder;
     // The settings live in `folder`/Vexa (XDG_CONFIG_HOME) instead of the
     // home's .config.
     void useConfigFolder(const std::string& folder);

@@ -1,0 +1,92 @@
+#include "emergency_copy.h"
+
+#include "file_output.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// Enough for every copy a user could have left; past it something is wrong.
+constexpr int mostCopies = 1000;
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string reason(int error)
+{
+    char buffer[256];
+    return strerror_r(error, buffer, sizeof buffer);
+}
+
+// The first free NAME.save[.N]; false with the reason when the folder
+// refuses the file or every name is taken. The file output tells its
+// failures as the system's text: a taken name is the text of EEXIST.
+bool writeFirstFree(const std::string& file, const std::string& bytes, EmergencyCopy& copy)
+{
+    OutputFile::Options options;
+    options.sync = true;
+    options.createNew = true;
+    for (int n = 0; n < mostCopies; ++n) {
+        const std::string name = file + ".save" + (n ? "." + std::to_string(n) : "");
+        OutputFile out;
+        if (out.open(name, options)) {
+            out.write(bytes);
+            if (out.commit()) {
+                copy.name = name;
+                copy.error.clear();
+                return true;
+            }
+        }
+        copy.error = out.error();
+        if (copy.error != reason(EEXIST))
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+EmergencyCopy writeEmergencyCopy(const std::string& file, const std::string& bytes, const std::string& fallback)
+{
+    // A copy is read by nobody the file keeps out: the new file's mode takes
+    // no permission the file lacks.
+    struct stat st;
+    const mode_t mask = ::umask(0);
+    ::umask(::stat(file.c_str(), &st) == 0 ? mask | (~st.st_mode & 0777) : mask);
+    EmergencyCopy copy;
+    if (!writeFirstFree(file, bytes, copy) && copy.error != reason(EEXIST) && !fallback.empty()) {
+        const std::string beside = copy.error;
+        const std::string elsewhere = fallback + (fallback.back() == '/' ? "" : "/") + baseOf(file);
+        if (folderOf(elsewhere) == folderOf(file) || !writeFirstFree(elsewhere, bytes, copy)) {
+            copy.name.clear();
+            copy.error = beside;
+        }
+    }
+    ::umask(mask);
+    return copy;
+}
+
+std::string untitledCopyName(const std::string& folder, const std::string& title)
+{
+    std::string base;
+    for (char c : title)
+        base += (c == '/' || c == '\0') ? '_' : c;
+    while (!base.empty() && base[0] == '.')
+        base.erase(0, 1);
+    if (base.empty())
+        base = "untitled";
+    return folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + base;
+}
