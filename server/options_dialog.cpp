@@ -2,7 +2,6 @@
 
 #include "board_pictures.h"
 #include "gdb_command.h"
-#include "gdb_log.h"
 #include "port_number.h"
 #include "server_window.h"
 #include "server_window_model.h"
@@ -106,10 +105,12 @@ void OptionsDialog::OnOK(wxCommandEvent& event)
     int row = targetCombo->GetSelection();
     const uint16_t port = portFromText(portNumberText->GetLineText(0).utf8_string());
     vpSelectPlatform(slotOfRow(row));
+    // The user's own mistake: said in the log whatever its threshold, and
+    // also before a client has connected.
     if (port)
         GetServerWindow()->gdbPort = port;
     else
-        reportGdbPrintf(gdbLevelModerate, "Invalid port number\n");
+        GetServerWindow()->appendLog("Invalid port number\n");
     gdbHandlerReInit();
     if (!CoreToConfig())
         GetServerWindow()->appendLog(wxString::FromUTF8(vantorConfigFailure()) + "\n");

@@ -260,7 +260,8 @@ TEST_F(MainWindow, SettingsDialogShowsTheSelectedBoard)
 }
 
 // The port typed with real keys: five digits, also over a selected part of
-// a stored port; what is not 1-65535 is refused, the port kept.
+// a stored port; what is not 1-65535 is refused by "Invalid port number" in
+// the log, the port kept.
 TEST_F(MainWindow, SettingsDialogTakesATypedPort)
 {
     start();
@@ -275,6 +276,7 @@ TEST_F(MainWindow, SettingsDialogTakesATypedPort)
         {14470, {"Home", "shift+Right", "type:2"}, 24470},
         {14470, {"End", "type:0"}, 0},
     };
+    int refused = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.stored) + " " + row.keys.back());
         window->gdbPort = static_cast<uint16_t>(row.stored);
@@ -287,6 +289,9 @@ TEST_F(MainWindow, SettingsDialogTakesATypedPort)
         const unsigned port = row.taken ? row.taken : row.stored;
         EXPECT_EQ(window->gdbPort, port);
         EXPECT_EQ(wxConfigBase::Get()->Read("/Configuration/gdbPort", 0L), static_cast<long>(port));
+        refused += row.taken == 0;
+        wxString text = log();
+        EXPECT_EQ(static_cast<int>(text.Replace("Invalid port number\n", "")), refused) << log();
     }
     EXPECT_NE(readSettings().find("gdbPort=14470\n"), std::string::npos);
 }
