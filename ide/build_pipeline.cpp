@@ -1,5 +1,6 @@
 #include "build_pipeline.h"
 
+#include "file_output.h"
 #include "options.h"
 #include "vplatform.h"
 
@@ -263,18 +264,27 @@ int executeToolToFile(ToolRunner& runner, const std::vector<std::string>& argv, 
 {
     if (argv.empty())
         return 0;
-    FILE* file = std::fopen(path.c_str(), "wb");
+    OutputFile file;
+    if (!file.open(path)) {
+        log.show({"Cannot write \"" + path + "\": " + file.error()});
+        return -1;
+    }
     std::vector<std::string> lines;
     const int code = runAndShow(runner, argv, tool, log, &lines);
-    if (file) {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (i)
-                std::fputc('\n', file);
-            std::fputs(lines[i].c_str(), file);
-        }
-        std::fclose(file);
+    if (code != 0) {
+        file.abandon();
+        return code;
     }
-    return code;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            file.write("\n", 1);
+        file.write(lines[i]);
+    }
+    if (!file.commit()) {
+        log.show({"Cannot write \"" + path + "\": " + file.error()});
+        return -1;
+    }
+    return 0;
 }
 
 namespace {

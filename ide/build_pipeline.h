@@ -86,9 +86,12 @@ public:
 // cannot be started, otherwise its exit code. A tool that exits with an error
 // is named in the log behind its messages: "<tool> failed (exit N)".
 int executeTool(ToolRunner& runner, const std::vector<std::string>& argv, const std::string& tool, BuildLog& log);
-// One tool whose output stream becomes a file (created, or emptied, before
-// the tool runs; lines separated by LF, none after the last). Its error
-// stream is dropped when it succeeds; a failure is logged as above.
+// One tool whose output stream becomes a file (lines separated by LF, none
+// after the last), written through the file-output component: the file takes
+// the output only when the tool succeeded, so a failed step leaves no empty
+// or partial file and an earlier one as it was. Its error stream is dropped
+// when it succeeds; a failure is logged as above. A file that cannot be
+// written is named in the log with the system's reason: -1.
 int executeToolToFile(ToolRunner& runner, const std::vector<std::string>& argv, const std::string& tool,
                       const std::string& path, BuildLog& log);
 

@@ -207,7 +207,10 @@ void Orvel8Frame::Debug(const wxString* file)
     if (!TargetConnection(1)) {
         const wxString text = wxString::Format(
             _("No server connection, make sure that 'Vantor' is started\n(port:%d) and try again"), int(m_gdbPort));
-        SetStatusText(text, 0);
+        // The status bar shows one line: there the port follows on the same one.
+        wxString line = text;
+        line.Replace("\n", " ");
+        SetStatusText(line, 0);
         messageBox(text, _("Cannot start debugger"), wxOK);
         return;
     }

@@ -6,7 +6,6 @@
 #include "options.h"
 #include "orvel8_frame.h"
 #include "port_number.h"
-#include "settings_port_field.h"
 #include "settings_target_page.h"
 #include "vp_boardnames.h"
 #include "vplatform.h"
@@ -60,7 +59,6 @@ OptionsDialog::OptionsDialog(wxWindow* parent, wxWindowID id, const wxString& ti
                                  wxCB_READONLY);
     auto* portLabel = new wxStaticText(targetPage, wxID_ANY, "Port number", wxPoint(5, 50));
     portNumberText = new wxTextCtrl(targetPage, wxID_ANY, wxEmptyString, wxPoint(90, 50), wxSize(60, 25));
-    limitTypedPortLength(portNumberText);
     auto* descriptionBox = new wxStaticBox(targetPage, wxID_ANY, "Description", wxPoint(250, 10), wxSize(270, 80));
     descriptionText = new wxStaticText(descriptionBox, wxID_ANY, wxEmptyString, wxPoint(5, 20));
     computerBanner = new wxBannerWindow(targetPage, wxID_ANY, wxLEFT, wxPoint(50, 100), wxSize(400, 200));

@@ -2,11 +2,9 @@
 
 #include "board_pictures.h"
 #include "gdb_command.h"
-#include "gdb_log.h"
 #include "port_number.h"
 #include "server_window.h"
 #include "server_window_model.h"
-#include "settings_port_field.h"
 #include "settings_target_page.h"
 #include "vantor_config.h"
 #include "vp_boardnames.h"
@@ -45,7 +43,6 @@ OptionsDialog::OptionsDialog(wxWindow* parent, wxWindowID id, const wxString& ti
                                  wxCB_READONLY);
     auto* portLabel = new wxStaticText(targetPage, wxID_ANY, "Port number", wxPoint(5, 50));
     portNumberText = new wxTextCtrl(targetPage, wxID_ANY, wxEmptyString, wxPoint(90, 50), wxSize(60, 25));
-    limitTypedPortLength(portNumberText);
     auto* descriptionBox = new wxStaticBox(targetPage, wxID_ANY, "Description", wxPoint(250, 10), wxSize(270, 80));
     descriptionText = new wxStaticText(descriptionBox, wxID_ANY, wxEmptyString, wxPoint(5, 20));
     computerBanner = new wxBannerWindow(targetPage, wxID_ANY, wxLEFT, wxPoint(50, 100), wxSize(400, 200));
@@ -108,10 +105,12 @@ void OptionsDialog::OnOK(wxCommandEvent& event)
     int row = targetCombo->GetSelection();
     const uint16_t port = portFromText(portNumberText->GetLineText(0).utf8_string());
     vpSelectPlatform(slotOfRow(row));
+    // The user's own mistake: said in the log whatever its threshold, and
+    // also before a client has connected.
     if (port)
         GetServerWindow()->gdbPort = port;
     else
-        reportGdbPrintf(gdbLevelModerate, "Invalid port number\n");
+        GetServerWindow()->appendLog("Invalid port number\n");
     gdbHandlerReInit();
     if (!CoreToConfig())
         GetServerWindow()->appendLog(wxString::FromUTF8(vantorConfigFailure()) + "\n");

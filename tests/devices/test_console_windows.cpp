@@ -1,7 +1,8 @@
 // The console, display module, double hexadecimal display, dip-switch and
 // Stork windows, opened through the bus on the Holm board's ports and driven
 // by small programs on the board (assembled by brasm09); checked by their
-// state and by probing pixels of their canvases.
+// state and by probing pixels of their canvases. Every device window of every
+// board shows its whole picture.
 #include "holm_device_windows.h"
 #include "vudaz_console.h"
 #include "vudaz_display.h"
@@ -10,6 +11,9 @@
 #include "vudaz_stork.h"
 #include "vudaz_switch8.h"
 
+#include <wx/menu.h>
+
+#include <set>
 #include <string>
 
 namespace {
@@ -159,4 +163,83 @@ TEST_F(HolmWindows, EveryDeviceTypeOfEveryBoardHasAWindow)
             }
         }
     }
+}
+
+namespace {
+
+// Every picture is a board on a light margin, so whatever is dark on the
+// outer two pixels of a window's client area is cut off there: a client area
+// smaller than the picture, or a drawing that runs past the picture's edge.
+// The sides with such pixels, or "" when there are none.
+std::string cutAtTheEdge(const wxImage& image)
+{
+    const int w = image.GetWidth(), h = image.GetHeight();
+    const auto dark = [&](int x, int y) {
+        return image.GetRed(x, y) < 200 || image.GetGreen(x, y) < 200 || image.GetBlue(x, y) < 200;
+    };
+    int top = 0, bottom = 0, left = 0, right = 0;
+    for (int x = 0; x < w; ++x)
+        for (int y : {0, 1, h - 2, h - 1})
+            (y < 2 ? top : bottom) += dark(x, y);
+    for (int y = 0; y < h; ++y)
+        for (int x : {0, 1, w - 2, w - 1})
+            (x < 2 ? left : right) += dark(x, y);
+    std::string sides;
+    for (const auto& [name, count] : {std::pair{"top", top}, {"bottom", bottom}, {"left", left}, {"right", right}})
+        if (count)
+            sides += std::string(sides.empty() ? "" : ", ") + name + " " + std::to_string(count) + " pixels";
+    return sides;
+}
+
+} // namespace
+
+// Every device type of every board's table, on every port that offers it
+// (each draws its own title), in each look its Variant menu offers, as the
+// screen shows the window.
+TEST_F(HolmWindows, EveryDeviceWindowOfEveryBoardShowsItsWholePicture)
+{
+    int checked = 0;
+    for (int32_t boardType = vpTypeCairn; boardType <= vpTypeFell; ++boardType) {
+        ASSERT_EQ(ioSetupInit(boardType), 1);
+        for (int p = 0; p < nb_ports; ++p) {
+            const VudazPort& port = ports[p];
+            for (int d = 0; d < nb_iodevices; ++d) {
+                // A port of kind 0 takes its own device type only.
+                if (port.kind ? !ioSetupTypeFits(iosimtype[d], port) : d > 0)
+                    continue;
+                const int32_t type = port.kind ? iosimtype[d].type : port.default_type;
+                // These two show a screen, not a picture.
+                if (type == vudazConsole || type == vudazGamedisplay)
+                    continue;
+                const std::set<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+                const IoConnectResult connected = ioSetupConnect(port, ioSetupDeviceEntry(iosimtype[d]).c_str());
+                ASSERT_NE(connected.handle, 0) << port.title << " type " << type;
+                pumpEvents(5);
+                wxFrame* frame = nullptr;
+                for (wxWindow* shown : wxTopLevelWindows)
+                    if (!before.count(shown) && shown->IsShown())
+                        frame = dynamic_cast<wxFrame*>(shown);
+                ASSERT_NE(frame, nullptr) << port.title << " type " << type;
+                const bool variants = frame->GetMenuBar() && frame->GetMenuBar()->FindItem(ID_VUDAZ_KVARN);
+                for (int look = variants ? vudazLookKvarn : -1; look <= (variants ? vudazLookVexa : -1); ++look) {
+                    const std::string row = "board " + std::to_string(boardType) + " port " + port.title + " type " +
+                                            std::to_string(type) + " look " + std::to_string(look);
+                    SCOPED_TRACE(row);
+                    if (look >= 0) {
+                        wxCommandEvent choose(wxEVT_MENU, ID_VUDAZ_KVARN + look);
+                        frame->GetEventHandler()->ProcessEvent(choose);
+                    }
+                    const wxImage image = captureClientArea(frame);
+                    const std::string cut = cutAtTheEdge(image);
+                    EXPECT_EQ(cut, "");
+                    if (!cut.empty())
+                        saveScreenshot(image, "device-picture-cut-" + std::to_string(checked));
+                    ++checked;
+                }
+                CloseSim(connected.handle);
+                pumpEvents(3);
+            }
+        }
+    }
+    EXPECT_GT(checked, 100); // the tables were walked
 }

@@ -171,9 +171,13 @@ TEST_F(Build, GnuPipelineOutcomes)
     vpSelectPlatformByType(vpTypeCairn);
     const BuildPlan plan = planBuild("/w/demo.asm");
     const auto leftOver = [&](const char* name) { return fs::exists(work / name); };
-    const auto prepare = [&] {
+    // The listing of an earlier build, when there is one.
+    const auto prepare = [&](bool earlierListing) {
         for (const char* name : {"demo.s19", "demo.o"})
             std::ofstream(work / name) << "old";
+        fs::remove(work / "demo.lst");
+        if (earlierListing)
+            std::ofstream(work / "demo.lst") << "old listing";
     };
     struct Case {
         const char* what;
@@ -182,43 +186,53 @@ TEST_F(Build, GnuPipelineOutcomes)
         size_t calls;
         const char* log;
         bool objectLeft;
+        const char* listing; // what this build lists; null: the step that lists failed or never ran
     };
     const Case cases[] = {
-        {"success", {{0, {}, {}}, {0, {}, {}}, {0, {}, {}}, {0, {"l1", "l2"}, {"dropped"}}}, 0, 4, "No errors", false},
+        {"success", {{0, {}, {}}, {0, {}, {}}, {0, {}, {}}, {0, {"l1", "l2"}, {"dropped"}}}, 0, 4, "No errors", false,
+         "l1\nl2"},
         {"objcopy warns", {{0, {}, {}}, {0, {}, {}}, {0, {}, {"defaulting to 00004000"}}, {0, {"l1", "l2"}, {}}}, 0,
-         4, "defaulting to 00004000\nNo errors", false},
+         4, "defaulting to 00004000\nNo errors", false, "l1\nl2"},
         {"assembler fails", {{1, {"out"}, {"/w/demo.asm:3: Error: bad", "second"}}}, 1, 1,
-         "/w/demo.asm:3: Error: bad\nsecond\narm-none-eabi-as failed (exit 1)", true},
-        {"assembler fails without a word", {{1, {}, {}}}, 1, 1, "arm-none-eabi-as failed (exit 1)", true},
+         "/w/demo.asm:3: Error: bad\nsecond\narm-none-eabi-as failed (exit 1)", true, nullptr},
+        {"assembler fails without a word", {{1, {}, {}}}, 1, 1, "arm-none-eabi-as failed (exit 1)", true, nullptr},
         {"linker fails", {{0, {}, {"warning"}}, {2, {}, {"ld: no"}}}, 2, 2,
-         "warning\nld: no\narm-none-eabi-ld failed (exit 2)", true},
+         "warning\nld: no\narm-none-eabi-ld failed (exit 2)", true, nullptr},
         {"objcopy fails", {{0, {}, {}}, {0, {}, {}}, {3, {}, {"objcopy: bad"}}, {0, {}, {}}}, 3, 4,
-         "objcopy: bad\narm-none-eabi-objcopy failed (exit 3)", false},
-        {"objdump fails", {{0, {}, {}}, {0, {}, {}}, {0, {}, {}}, {4, {}, {"objdump: bad"}}}, 4, 4,
-         "objdump: bad\narm-none-eabi-objdump failed (exit 4)", false},
+         "objcopy: bad\narm-none-eabi-objcopy failed (exit 3)", false, ""},
+        {"objdump fails", {{0, {}, {}}, {0, {}, {}}, {0, {}, {}}, {4, {"partial"}, {"objdump: bad"}}}, 4, 4,
+         "objdump: bad\narm-none-eabi-objdump failed (exit 4)", false, nullptr},
         {"objdump fails without a word", {{0, {}, {}}, {0, {}, {}}, {0, {}, {}}, {2, {}, {}}}, 2, 4,
-         "arm-none-eabi-objdump failed (exit 2)", false},
+         "arm-none-eabi-objdump failed (exit 2)", false, nullptr},
         {"objcopy and objdump fail", {{0, {}, {}}, {0, {}, {}}, {3, {}, {"objcopy: bad"}}, {2, {}, {"objdump: bad"}}},
          3, 4,
          "objcopy: bad\narm-none-eabi-objcopy failed (exit 3)\nobjdump: bad\narm-none-eabi-objdump failed (exit 2)",
-         false},
+         false, nullptr},
     };
     for (const Case& c : cases) {
-        prepare();
-        ScriptedRunner runner;
-        runner.results = c.results;
-        StringBuildLog log;
-        log.text = "earlier build";
-        EXPECT_EQ(runBuild(plan, runner, log), c.code) << c.what;
-        EXPECT_EQ(runner.calls.size(), c.calls) << c.what;
-        EXPECT_EQ(log.text, c.log) << c.what;
-        EXPECT_EQ(leftOver("demo.o"), c.objectLeft) << c.what;
-        // The old load file is gone before the tools run; only a converter
-        // that succeeds (here a stand-in that writes nothing) could bring
-        // one back.
-        EXPECT_FALSE(leftOver("demo.s19")) << c.what;
-        if (c.calls == 4) {
-            EXPECT_EQ(readFile(work / "demo.lst"), c.code == 0 ? "l1\nl2" : "") << c.what;
+        for (bool earlierListing : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (earlierListing ? ", with an earlier listing" : ""));
+            prepare(earlierListing);
+            ScriptedRunner runner;
+            runner.results = c.results;
+            StringBuildLog log;
+            log.text = "earlier build";
+            EXPECT_EQ(runBuild(plan, runner, log), c.code);
+            EXPECT_EQ(runner.calls.size(), c.calls);
+            EXPECT_EQ(log.text, c.log);
+            EXPECT_EQ(leftOver("demo.o"), c.objectLeft);
+            // The old load file is gone before the tools run; only a converter
+            // that succeeds (here a stand-in that writes nothing) could bring
+            // one back.
+            EXPECT_FALSE(leftOver("demo.s19"));
+            // A listing step that fails leaves no empty or partial listing of
+            // its own, and an earlier one as it was.
+            if (c.listing)
+                EXPECT_EQ(readFile(work / "demo.lst"), c.listing);
+            else if (earlierListing)
+                EXPECT_EQ(readFile(work / "demo.lst"), "old listing");
+            else
+                EXPECT_FALSE(leftOver("demo.lst"));
         }
     }
 }
@@ -317,19 +331,24 @@ TEST_F(Build, ToolOutputToFileAndToTheLog)
     EXPECT_EQ(readFile(work / "out.lst"), "x\ny\nz\n\xc3\xa9");
     EXPECT_EQ(log.text, "kept");
 
-    // The file exists even when the tool cannot be started; an empty command
-    // creates nothing.
+    // No file when the tool cannot be started, nor for an empty command.
     EXPECT_EQ(executeToolToFile(runner, {(bin / "missing").string()}, "missing", "gone.lst", log), -1);
-    EXPECT_TRUE(fs::exists(work / "gone.lst"));
+    EXPECT_FALSE(fs::exists(work / "gone.lst"));
     EXPECT_EQ(executeToolToFile(runner, {}, "", "none.lst", log), 0);
     EXPECT_FALSE(fs::exists(work / "none.lst"));
 
     // A lister that fails (objdump given no options) is reported with its
-    // error stream.
-    writeScript(bin / "usage", "echo 'Usage: usage <option(s)> <file(s)>' >&2; exit 2\n");
+    // error stream, and what it wrote before it failed is no listing.
+    writeScript(bin / "usage", "echo partial; echo 'Usage: usage <option(s)> <file(s)>' >&2; exit 2\n");
     log.text.clear();
     EXPECT_EQ(executeToolToFile(runner, {tool("usage")}, "usage", "usage.lst", log), 2);
     EXPECT_EQ(log.text, "Usage: usage <option(s)> <file(s)>\nusage failed (exit 2)");
+    EXPECT_FALSE(fs::exists(work / "usage.lst"));
+
+    // A listing that cannot be written is named with the system's reason.
+    log.text.clear();
+    EXPECT_EQ(executeToolToFile(runner, {tool("lister")}, "lister", "missing/out.lst", log), -1);
+    EXPECT_EQ(log.text, "Cannot write \"missing/out.lst\": No such file or directory");
 
     writeScript(bin / "talker", "echo only-out; printf 'first\\nsecond\\n' >&2\n");
     log.text.clear();

@@ -442,6 +442,40 @@ TEST_F(Orvel8Build, SettingsDialogOkApplyCancelAndDefault)
     }
 }
 
+// The port typed with real keys: five digits, also over a selected part of
+// a stored port; what is not 1-65535 is refused by "Invalid port number",
+// the port kept.
+TEST_F(Orvel8Build, SettingsDialogTakesATypedPort)
+{
+    start();
+    const struct {
+        uint16_t stored;
+        std::vector<std::string> keys; // in the port field
+        uint16_t taken;                // 0: refused
+    } rows[] = {
+        {1234, {"ctrl+a", "type:65535"}, 65535},
+        {1234, {"ctrl+a", "type:70000"}, 0},
+        {14470, {"End", "shift+Left", "type:5"}, 14475},
+        {14470, {"Home", "shift+Right", "type:2"}, 24470},
+        {14470, {"End", "type:0"}, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.stored) + " " + row.keys.back());
+        frame->m_gdbPort = row.stored;
+        OptionsDialog dialog(frame, wxID_ANY, "Settings", wxDefaultPosition, wxDefaultSize, wxCAPTION);
+        dialog.Init();
+        dialog.Show();
+        messages.clear();
+        ASSERT_TRUE(pressKeysIn(dialog.portNumberText, row.keys));
+        ASSERT_TRUE(pressKeysIn(dialog.okButton, {}));
+        EXPECT_FALSE(dialog.IsShown());
+        const uint16_t port = row.taken ? row.taken : row.stored;
+        EXPECT_EQ(frame->m_gdbPort, port);
+        EXPECT_EQ(wxConfigBase::Get()->Read("/Configuration/gdbPort", 0L), static_cast<long>(port));
+        EXPECT_EQ(messages, row.taken ? std::vector<wxString>{} : std::vector<wxString>{"Invalid port number"});
+    }
+}
+
 TEST_F(Orvel8Build, SettingsDialogKeepsAStoredFiveDigitPort)
 {
     fs::create_directories(settings.parent_path());
@@ -457,10 +491,6 @@ TEST_F(Orvel8Build, SettingsDialogKeepsAStoredFiveDigitPort)
         dialog.Init();
         EXPECT_EQ(dialog.portNumberText->GetValue(), "14470");
         EXPECT_EQ(dialog.gnuFields[0]->GetValue(), wxString::FromUTF8(option));
-        // Typing stops at four characters.
-        EXPECT_TRUE(keyPassesOn(dialog.portNumberText, "123", '4'));
-        EXPECT_FALSE(keyPassesOn(dialog.portNumberText, "1234", '5'));
-        EXPECT_TRUE(keyPassesOn(dialog.portNumberText, "1234", WXK_BACK));
         dialog.portNumberText->ChangeValue("14470");
         press(dialog.okButton);
     }

@@ -32,6 +32,7 @@
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/notebook.h>
+#include <wx/statusbr.h>
 #include <wx/stc/stc.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -161,8 +162,17 @@ TEST_F(Orvel8Debugger, NoSimulatorGivesOneMessageAndNoPane)
     frame->Debug(&path);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, "Cannot start debugger");
-    EXPECT_TRUE(messages[0].text.StartsWith("No server connection, make sure that 'Vantor' is started\n(port:"));
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), messages[0].text);
+    const std::string port = std::to_string(frame->m_gdbPort);
+    EXPECT_EQ(messages[0].text.utf8_string(),
+              "No server connection, make sure that 'Vantor' is started\n(port:" + port + ") and try again");
+    // The status bar shows the whole text on one line.
+    wxStatusBar* bar = frame->GetStatusBar();
+    const wxString status = bar->GetStatusText(0);
+    EXPECT_EQ(status.utf8_string(),
+              "No server connection, make sure that 'Vantor' is started (port:" + port + ") and try again");
+    wxRect field;
+    ASSERT_TRUE(bar->GetFieldRect(0, field));
+    EXPECT_LE(bar->GetTextExtent(status).x, field.width) << frame->GetSize().x;
     EXPECT_FALSE(frame->m_debugging);
     EXPECT_FALSE(frame->m_mgr.GetPane("Debugger").IsShown());
 }

@@ -60,17 +60,23 @@ inline bool waitUntilGone(const std::string& program, const std::string& title, 
     return false;
 }
 
-// Gives the window the keyboard and presses the keys one after the other,
-// each named as xdotool names it ("alt+s", "F10", "Return"); "type:TEXT"
-// types the text instead.
+// Presses one key where the keyboard is, named as xdotool names it ("alt+s",
+// "F10", "Return"); "type:TEXT" types the text instead (a text that starts
+// with "-" too).
+inline bool pressKey(const std::string& key)
+{
+    const bool text = key.rfind("type:", 0) == 0;
+    return runTool(text ? std::vector<std::string>{"xdotool", "type", "--", key.substr(5)}
+                        : std::vector<std::string>{"xdotool", "key", key}) == 0;
+}
+
+// Gives the window the keyboard and presses the keys one after the other.
 inline bool pressKeys(const std::string& window, const std::vector<std::string>& keys)
 {
     if (runTool({"xdotool", "windowfocus", "--sync", window}) != 0)
         return false;
     for (const std::string& key : keys) {
-        const bool text = key.rfind("type:", 0) == 0;
-        if (runTool(text ? std::vector<std::string>{"xdotool", "type", key.substr(5)}
-                         : std::vector<std::string>{"xdotool", "key", key}) != 0)
+        if (!pressKey(key))
             return false;
         // The toolkit opens a menu or a dialog in its own time.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

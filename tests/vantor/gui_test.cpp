@@ -1,5 +1,6 @@
 #include "gui_test.h"
 
+#include "display_windows.h"
 #include "scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -32,16 +34,32 @@ void pumpEvents(int rounds)
     }
 }
 
-bool keyPassesOn(wxTextCtrl* field, const wxString& before, wxChar key)
+bool pressKeysIn(wxWindow* control, const std::vector<std::string>& keys)
 {
-    field->ChangeValue(before);
-    field->SetInsertionPointEnd();
-    wxKeyEvent event(wxEVT_CHAR);
-    event.m_uniChar = key;
-    event.m_keyCode = key;
-    event.SetEventObject(field);
-    field->GetEventHandler()->ProcessEvent(event);
-    return event.GetSkipped();
+    auto* top = static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(control));
+    top->Raise();
+    pumpEvents(); // mapped and laid out
+    // The window as the display server knows it: the only shown one of its title.
+    const std::string title = top->GetTitle().utf8_string();
+    std::string id = toolOutput({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+    if (id.find('\n') != id.size() - 1)
+        return false; // none, or more than one
+    id.pop_back();
+    // No window manager gives the focus on a click: the window takes it first.
+    if (runTool({"xdotool", "windowfocus", "--sync", id}) != 0)
+        return false;
+    pumpEvents(5);
+    const wxPoint at = control->GetScreenPosition() - top->GetScreenPosition() +
+                       wxPoint(control->GetSize().x / 2, control->GetSize().y / 2);
+    if (!clickAt(id, at.x, at.y))
+        return false;
+    pumpEvents(5);
+    for (const std::string& key : keys) {
+        if (!pressKey(key))
+            return false;
+        pumpEvents(5);
+    }
+    return true;
 }
 
 namespace {

@@ -5,8 +5,6 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
-class wxTextCtrl;
-
 #include <string>
 #include <vector>
 
@@ -46,7 +44,9 @@ std::string targetPageFaults(wxWindow* dialog, wxWindow* page, wxWindow* picture
 // home of the test process, which goes with everything in it at the end.
 std::string useTemporaryHome();
 
-// Puts `before` into the field with the insertion point at its end and sends
-// the character event of `key`; true when the field's handlers pass the key
-// on, so that the control inserts it.
-bool keyPassesOn(wxTextCtrl* field, const wxString& before, wxChar key);
+// Real key presses into a control of a shown top-level window of this
+// process, through the display server (xdotool): gives the window the
+// keyboard, clicks into the control and presses the keys, each as pressKey
+// (display_windows.h) takes it ("End", "shift+Left", "type:TEXT"), then lets
+// the toolkit handle them. False when xdotool failed.
+bool pressKeysIn(wxWindow* control, const std::vector<std::string>& keys);

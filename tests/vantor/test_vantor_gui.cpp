@@ -251,17 +251,49 @@ TEST_F(MainWindow, SettingsDialogShowsTheSelectedBoard)
     EXPECT_EQ(dialog.portNumberText->GetValue(), wxString::Format("%u", static_cast<unsigned>(window->gdbPort)));
     EXPECT_EQ(dialog.descriptionText->GetLabel(), "Pellam Holm (1987)\nMotorola MC6809 based lab computer.");
 
-    // Typing stops at four characters; the longer port from the file still shows.
-    EXPECT_TRUE(keyPassesOn(dialog.portNumberText, "123", '4'));
-    EXPECT_FALSE(keyPassesOn(dialog.portNumberText, "1234", '5'));
-    EXPECT_TRUE(keyPassesOn(dialog.portNumberText, "1234", WXK_BACK));
-
     dialog.Show();
     wxImage image = captureClientArea(&dialog);
     saveScreenshot(image, "settings_dialog");
     EXPECT_EQ(image.GetSize(), dialog.GetClientSize());
     EXPECT_GT(distinctColours(image), 8);
     dialog.Hide();
+}
+
+// The port typed with real keys: five digits, also over a selected part of
+// a stored port; what is not 1-65535 is refused by "Invalid port number" in
+// the log, the port kept.
+TEST_F(MainWindow, SettingsDialogTakesATypedPort)
+{
+    start();
+    const struct {
+        unsigned stored;
+        std::vector<std::string> keys; // in the port field
+        unsigned taken;                // 0: refused
+    } rows[] = {
+        {1234, {"ctrl+a", "type:65535"}, 65535},
+        {1234, {"ctrl+a", "type:70000"}, 0},
+        {14470, {"End", "shift+Left", "type:5"}, 14475},
+        {14470, {"Home", "shift+Right", "type:2"}, 24470},
+        {14470, {"End", "type:0"}, 0},
+    };
+    int refused = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.stored) + " " + row.keys.back());
+        window->gdbPort = static_cast<uint16_t>(row.stored);
+        OptionsDialog dialog(window, wxID_ANY, "Settings", wxDefaultPosition, wxSize(254, 405), wxCAPTION);
+        dialog.Init();
+        dialog.Show();
+        ASSERT_TRUE(pressKeysIn(dialog.portNumberText, row.keys));
+        ASSERT_TRUE(pressKeysIn(dialog.okButton, {}));
+        EXPECT_FALSE(dialog.IsShown());
+        const unsigned port = row.taken ? row.taken : row.stored;
+        EXPECT_EQ(window->gdbPort, port);
+        EXPECT_EQ(wxConfigBase::Get()->Read("/Configuration/gdbPort", 0L), static_cast<long>(port));
+        refused += row.taken == 0;
+        wxString text = log();
+        EXPECT_EQ(static_cast<int>(text.Replace("Invalid port number\n", "")), refused) << log();
+    }
+    EXPECT_NE(readSettings().find("gdbPort=14470\n"), std::string::npos);
 }
 
 TEST_F(MainWindow, SettingsDialogShowsEveryTextWhole)

@@ -319,6 +319,46 @@ TEST_F(Program, MonitorCommandsInATurkishLocale)
     EXPECT_EQ(vantor.stop(), 0) << vantor.errors();
 }
 
+// A port that names none is refused in the log every time, also in a fresh
+// program that no client has reached yet and with the log's threshold at
+// "Off". The port is typed on the display: the Settings dialog opens with
+// OK focused; three steps back reach the port field, three forward OK again.
+TEST_F(Program, InvalidPortIsToldBeforeAnyClient)
+{
+    VantorProcess vantor(home);
+    vantor.writeSettings(holmSettings("logginglevel=3\n"));
+    ASSERT_TRUE(vantor.start());
+    ASSERT_TRUE(vantor.waitForLine(listening())) << vantor.errors();
+    const std::string main = waitForWindow("vantor", "Vexa GDB-Vantor (Holm/MC6809)");
+    ASSERT_FALSE(main.empty());
+    const auto setPort = [&](const std::string& text) {
+        ASSERT_TRUE(pressKeys(main, {"alt+t"}));
+        const std::string dialog = waitForWindow("vantor", "Settings");
+        ASSERT_FALSE(dialog.empty());
+        ASSERT_TRUE(pressKeys(dialog, {"shift+Tab", "shift+Tab", "shift+Tab", "type:" + text, "Tab", "Tab", "Tab",
+                                       "Return"}));
+        ASSERT_TRUE(waitUntilGone("vantor", "Settings"));
+    };
+    const auto told = [&] {
+        const std::vector<std::string> lines = vantor.trace();
+        return std::count(lines.begin(), lines.end(), "log|Invalid port number\\n");
+    };
+    int refused = 0;
+    for (const char* text : {"1x", "-1", "0"}) {
+        SCOPED_TRACE(text);
+        setPort(text);
+        ++refused;
+        EXPECT_TRUE(vantor.waitFor([&](const std::string&) { return told() == refused; }, 10)) << told();
+    }
+    // The keys reach the port field: a port that names one is taken.
+    port = freeLoopbackPort();
+    setPort(std::to_string(port));
+    EXPECT_TRUE(vantor.waitForLine(listening())) << vantor.errors();
+    EXPECT_EQ(told(), refused);
+    EXPECT_EQ(vantor.stop(), 0) << vantor.errors();
+    EXPECT_NE(vantor.readSettings().find("gdbPort=" + std::to_string(port) + "\n"), std::string::npos);
+}
+
 TEST_F(Program, FirstStartSelectsCairn)
 {
     // No settings file: the Cairn board is selected and written as the choice.

@@ -44,8 +44,22 @@ def switch8(size, row, bit7x, colour):
     label(d, (bit7x - 4, row - 22), "ON", 10, True)
     for i in range(8):
         label(d, (bit7x + i * 9, row + 32), str(7 - i), 8)
-    chip(d, (w // 2 - 36, row + 52, w // 2 + 36, row + 70), "74HC245", size=8)
-    header(d, w // 2 - 40, h - 24, 10)
+    # The bus driver sits below the switch numbers where the board has room
+    # for it above the header; on the shorter boards it goes between the
+    # window's title and the "ON" label, and so does the header where it
+    # would cover the numbers: all of it on the board, nothing over another.
+    numbers_bottom = row + 41
+    header_top = h - 24
+    header_below = header_top >= numbers_bottom
+    if row + 52 + 18 + 3 + 4 <= header_top:
+        chip(d, (w // 2 - 36, row + 52, w // 2 + 36, row + 70), "74HC245", size=8)
+    else:
+        block = 18 + (0 if header_below else 12 + 7)
+        top = (24 + row - 26 - block) // 2
+        chip(d, (w // 2 - 36, top, w // 2 + 36, top + 18), "74HC245", size=8)
+        if not header_below:
+            header_top = top + 18 + 12
+    header(d, w // 2 - 40, header_top, 10)
     return img
 
 
