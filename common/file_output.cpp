@@ -556,11 +556,7 @@ struct OutputFile::State {
             return e;
         if (::ftruncate(targetFd, staged.st_size) != 0)
             return errno;
-        if (int e = syncIfAsked(targetFd))
-            return e;
-        const int closed = ::close(targetFd);
-        targetFd = -1;
-        return closed != 0 ? errno : 0;
+        return closeTarget();
     }
 
     // Adds the staged content at the descriptor's position, under the
@@ -582,6 +578,12 @@ struct OutputFile::State {
             return errno;
         if (const int e = copyStaged(false))
             return e;
+        return closeTarget();
+    }
+
+    // The file the content went into: on the disk when asked, then closed.
+    int closeTarget()
+    {
         if (int e = syncIfAsked(targetFd))
             return e;
         const int closed = ::close(targetFd);

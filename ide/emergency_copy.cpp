@@ -4,26 +4,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
 
 // Enough for every copy a user could have left; past it something is wrong.
 constexpr int mostCopies = 1000;
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string reason(int error)
 {
@@ -69,8 +56,9 @@ EmergencyCopy writeEmergencyCopy(const std::string& file, const std::string& byt
     EmergencyCopy copy;
     if (!writeFirstFree(file, bytes, copy) && copy.error != reason(EEXIST) && !fallback.empty()) {
         const std::string beside = copy.error;
-        const std::string elsewhere = fallback + (fallback.back() == '/' ? "" : "/") + baseOf(file);
-        if (folderOf(elsewhere) == folderOf(file) || !writeFirstFree(elsewhere, bytes, copy)) {
+        const std::string elsewhere = (std::filesystem::path(fallback) / std::filesystem::path(file).filename()).string();
+        // The same name again when the fallback is the file's own folder.
+        if (elsewhere == file || !writeFirstFree(elsewhere, bytes, copy)) {
             copy.name.clear();
             copy.error = beside;
         }

@@ -40,9 +40,15 @@ protected:
     }
     void TearDown() override
     {
+        endProgram();
+    }
+    // Ends a program a row left running.
+    void endProgram()
+    {
         if (pid > 0) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
+            pid = -1;
         }
     }
     // With the working directory `folder` (the work folder when empty) and
@@ -272,11 +278,7 @@ TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
             EXPECT_FALSE(fs::exists(work / "prog.s09.save")) << "nothing was edited";
             EXPECT_EQ(copyLines(before), std::vector<std::string>());
         }
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
+        endProgram();
     }
 }
 
@@ -419,11 +421,7 @@ TEST_F(Orvel8Program, SessionEndKeepsUnsavedEditsInCopiesBesideTheFiles)
         }
         EXPECT_FALSE(fs::exists(work / "gone"));
         EXPECT_NE(readFile(settings).find("[Configuration/Platform/CAIRN]\n"), std::string::npos) << readFile(settings);
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
+        endProgram();
     }
 }
 
