@@ -182,8 +182,11 @@ void programWatch::createProgramWatch()
                         static_cast<wxWindow*>(breakOnIRQ)})
         cpu->Add(w, 1, wxALL, 5);
     controls->Add(cpu, 1, wxALL, 5);
+    // The run buttons in two rows of four: beside the CPU box they take no
+    // more width than the registers and the disassembly need, and leave the
+    // editor its room.
     auto* execution = new wxStaticBoxSizer(wxHORIZONTAL, this, "Execution control/options");
-    auto* row = new wxFlexGridSizer(1, 10, 5, 5);
+    auto* row = new wxFlexGridSizer(2, 4, 5, 5);
     for (const RunButtonKind& kind : runButtonKinds())
         row->Add(this->*kind.field, 1, wxALL, 5);
     execution->Add(row, 1, wxALIGN_CENTER | wxALL, 5);
