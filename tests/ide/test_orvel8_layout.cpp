@@ -118,6 +118,24 @@ Controls memoryControls(archMemory* m)
     return {{"base", m->baseText}, {"size", m->sizeChoice}, {"read-only", m->roCheckbox}, {"scroll", m->scrollBar}};
 }
 
+// How many characters of the editor's first line show whole, from the
+// line's start.
+int charactersShown(wxStyledTextCtrl* edit)
+{
+    edit->SetXOffset(0);
+    const int start = edit->PositionFromLine(0);
+    if (edit->PointFromPosition(start).x < 0)
+        return 0;
+    const int right = edit->GetClientSize().x;
+    int shown = 0;
+    while (shown < edit->GetLineLength(0) && edit->PointFromPosition(start + shown + 1).x <= right)
+        ++shown;
+    return shown;
+}
+
+// A source whose first line is longer than an editor page shows.
+const char* longLine = "start   LDA     #$12            ; the first line of a source, longer than a page shows\n";
+
 class Orvel8Layout : public Orvel8Started, public testing::WithParamInterface<Board> {
 protected:
     wxNotebook* debugBook() { return dynamic_cast<wxNotebook*>(frame->m_programView->GetParent()); }
@@ -156,10 +174,18 @@ std::string cutText(wxGrid* grid)
 TEST_P(Orvel8Layout, DebuggerPageShowsEveryControl)
 {
     ASSERT_EQ(frame->GetSize(), wxSize(1024, 768));
+    // An editor with a line longer than the page beside the pane.
+    std::ofstream(work / "long.s09") << longLine;
+    frame->OpenNamedFile((work / "long.s09").string());
     showPane(GetParam().type);
     programWatch* w = watch();
     for (const auto& [name, control] : programControls(w))
         EXPECT_EQ(cutOff(control), "") << name;
+    // The editor keeps 40 characters of the line in view.
+    Edit* edit = frame->EditAt(static_cast<size_t>(frame->m_editorBook->GetSelection()));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(cutOff(edit, false), "");
+    EXPECT_GE(charactersShown(edit), 40);
     // The run buttons keep to the size the layout gives them.
     EXPECT_LE(w->stepButton->GetSize().x, 30);
     EXPECT_LE(w->stepButton->GetSize().y, 30);
@@ -522,5 +548,38 @@ TEST_P(Orvel8WindowSizes, NoPaneCoversAnother)
 const WindowSize windowSizes[] = {{1024, 768}, {950, 740}, {850, 650}, {800, 600}, {640, 480}};
 INSTANTIATE_TEST_SUITE_P(Sizes, Orvel8WindowSizes, testing::ValuesIn(windowSizes),
                          [](const testing::TestParamInfo<WindowSize>& info) { return nameOf(info.param); });
+
+// Every session of a run lays out the debugger pane alike, at 1024 x 768
+// with the editor's 40 characters of a line and all eight run buttons in
+// view.
+TEST_F(Orvel8Sessions, EverySessionHasTheSameLayout)
+{
+    ASSERT_EQ(frame->GetSize(), wxSize(1024, 768));
+    std::ofstream(work / "long.s09") << longLine;
+    frame->OpenNamedFile((work / "long.s09").string());
+    Edit* edit = frame->EditAt(static_cast<size_t>(frame->m_editorBook->GetSelection()));
+    ASSERT_NE(edit, nullptr);
+    std::string first;
+    size_t windows = 0;
+    for (int session = 1; session <= 2; ++session) {
+        SCOPED_TRACE(session);
+        ASSERT_TRUE(startSession());
+        const std::string layout = layoutOf(frame);
+        if (session == 1) {
+            first = layout;
+            windows = watch()->GetChildren().size();
+        } else {
+            EXPECT_EQ(layout, first);
+            // The page holds the windows of one session only.
+            EXPECT_EQ(watch()->GetChildren().size(), windows);
+        }
+        for (const auto& [name, control] : programControls(watch()))
+            EXPECT_EQ(cutOff(control), "") << name;
+        EXPECT_EQ(cutOff(edit, false), "");
+        EXPECT_GE(charactersShown(edit), 40);
+        saveScreenshot(captureClientArea(frame, true), "orvel8_session_" + std::to_string(session));
+        endSession();
+    }
+}
 
 } // namespace
