@@ -1,8 +1,12 @@
 // The IDE at its default window size of 1024 x 768 on every board: each
 // control of the debugger pane and the settings dialog lies inside the
 // visible part of the windows that hold it and is as large as its texts and
-// pictures ask; every cell of the grids can be scrolled to; the program
-// counter's row is in view after a stop. Screenshots are kept.
+// pictures ask; every cell of the grids can be scrolled to; the editor
+// beside the debugger pane shows 40 characters of a line; the program
+// counter's row is in view after a stop. The window at sizes down to
+// 640 x 480, with and without a session: no pane over another, every
+// control in view or scrolled there, no toolkit warnings. Every session of
+// a run has the same layout. Screenshots are kept.
 #include "board_pictures.h"
 #include "edit.h"
 #include "gdbtarget.h"
