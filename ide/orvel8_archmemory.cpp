@@ -23,7 +23,7 @@ constexpr int ID_MEMORY_BASE = 23379;
 }
 
 // clang-format off
-wxBEGIN_EVENT_TABLE(archMemory, wxPanel)
+wxBEGIN_EVENT_TABLE(archMemory, wxScrolledWindow)
     EVT_CHECKBOX(ID_MEMORY_ALLOWRO, archMemory::OnRoCheckbox)
     EVT_TEXT_ENTER(wxID_ANY, archMemory::OnTextEnter)
     EVT_COMMAND_SCROLL_TOP(ID_MEMORY_SCROLL, archMemory::OnMemScroll)
@@ -50,8 +50,9 @@ wxEND_EVENT_TABLE()
 // clang-format on
 
 archMemory::archMemory(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : wxPanel(parent, id, pos, size, style, "panel")
+    : wxScrolledWindow(parent, id, pos, size, style | wxHSCROLL | wxVSCROLL, "panel")
 {
+    SetScrollRate(10, 10);
     // GTK shows a notebook page without a show event: becoming the selected
     // page is told by the notebook.
     if (auto* book = dynamic_cast<wxBookCtrlBase*>(parent))
@@ -121,6 +122,7 @@ void archMemory::createArchMemory()
     baseText->SetFocus();
     RecalcScrollbar();
     SetMemoryPanel();
+    FitInside();
     Layout();
     frame->FitDebuggerPane();
 }
@@ -311,6 +313,7 @@ void archMemory::OnMemorysizeChoiceSelect(wxCommandEvent& event)
     fitMemoryGrid();
     refreshArchMemory(true);
     RecalcScrollbar();
+    FitInside();
     Layout();
 }
 

@@ -1,11 +1,12 @@
 // The debugger pane's page "Memory": 128 bytes of target memory in 8 rows of
 // 16 bytes, shown in 8, 16 or 32-bit cells coloured by the kind of segment
 // that holds each row, scrolled by a scroll bar or a typed base, editable.
+// The page itself scrolls where the pane is smaller than its controls.
 #pragma once
 
 #include "memory_view_model.h"
 
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include <cstdint>
 
@@ -19,7 +20,7 @@ class wxScrollBar;
 class wxScrollEvent;
 class wxShowEvent;
 
-class archMemory : public wxPanel {
+class archMemory : public wxScrolledWindow {
 public:
     archMemory(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
 

@@ -99,6 +99,31 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
+// The width of an editor page whose text area is `text` pixels wide: the
+// editor's margins (the marker column of the editing component, the left
+// and right margins the editor sets), its vertical scroll bar and sunken
+// border, and the border of the notebook's page.
+int editorWidthFor(int text)
+{
+    constexpr int markerColumn = 16, leftMargin = 20, rightMargin = 1, sunkenBorder = 2, pageBorder = 1;
+    return text + markerColumn + leftMargin + rightMargin + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X) +
+           2 * sunkenBorder + 2 * pageBorder;
+}
+
+// The least size of a pane that is a notebook: its row of tabs whole (the
+// toolkit warns when it has to scroll tabs whose row is cut) and the height
+// of the row. A tab is its text and the theme's padding and border on
+// both sides (GTK's default theme has 12 pixels of padding and a border on
+// each side, and some room before the first tab and after the last).
+wxSize notebookMinimum(wxNotebook* book)
+{
+    constexpr int tabPadding = 16, rowEnds = 8;
+    int width = 2 * rowEnds;
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        width += book->GetTextExtent(book->GetPageText(i)).x + 2 * tabPadding;
+    return wxSize(width, book->CalcSizeFromPage(wxSize(0, 0)).y);
+}
+
 wxIcon programIcon()
 {
     wxMemoryInputStream stream(orvel8_png, orvel8_png_size);
@@ -114,7 +139,7 @@ wxIcon programIcon()
 Orvel8Frame::Orvel8Frame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                          const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style, "frame"),
-      m_mgr(nullptr, wxAUI_MGR_DEFAULT)
+      m_mgr(wxAUI_MGR_DEFAULT)
 {
     Orvel8Frame_handle = this;
     m_font = wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, _("COURIER"));
@@ -155,13 +180,22 @@ Orvel8Frame::Orvel8Frame(wxWindow* parent, wxWindowID id, const wxString& title,
                                              .Position(1)
                                              .CloseButton(true)
                                              .MaximizeButton(true));
-    m_mgr.GetPane("Debugger").BestSize(500, 600);
     m_mgr.AddPane(CreateNotebook(), wxAuiPaneInfo().Name("notebook_content").CenterPane().PaneBorder(false));
 
     m_mgr.GetPane("Navigator").Show().Left().Layer(0).Row(0).Position(0);
     m_mgr.GetPane("Messages").Show().Bottom().Layer(0).Row(0).Position(0);
     m_mgr.GetPane("notebook_content").Show();
     m_mgr.GetPane("Debugger").Hide();
+    for (const char* name : {"Navigator", "Messages", "Debugger"}) {
+        wxAuiPaneInfo& pane = m_mgr.GetPane(name);
+        pane.MinSize(notebookMinimum(dynamic_cast<wxNotebook*>(pane.window)));
+    }
+    // The editor keeps 40 characters of a line in view while the window has
+    // room for them beside the docked panes; it never shrinks below
+    // 10 characters and a few lines.
+    wxSize line;
+    GetTextExtent(wxString('0', 40), &line.x, &line.y, nullptr, nullptr, &m_font);
+    m_mgr.SetCentreShare(wxSize(editorWidthFor(line.x), 10 * line.y), wxSize(editorWidthFor(line.x / 4), 4 * line.y));
     SetWindowLabel();
     m_mgr.Update();
 }
@@ -262,7 +296,9 @@ void Orvel8Frame::FitDebuggerPane()
             need.IncTo(sizer->GetMinSize());
     // Room for a scroll bar of the page, should its height not suffice.
     need.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, book);
-    pane.MinSize(wxSize(book->CalcSizeFromPage(need).x, -1));
+    const int width = book->CalcSizeFromPage(need).x;
+    pane.BestSize(width, -1);
+    m_mgr.SetWantedWidth(pane.name, width);
 }
 
 wxStyledTextCtrl* Orvel8Frame::GetEditFromTab()

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "config.h"
+#include "frame_docking.h"
 #include "vplatform.h"
 
 #include <wx/aui/aui.h>
@@ -46,8 +47,9 @@ public:
     void CreateStartpage();
 
     void SetWindowLabel();
-    // Makes the "Debugger" pane at least as wide as the fixed controls of
-    // its widest page; its grids scroll within what is left.
+    // Makes the "Debugger" pane want the width of the fixed controls of its
+    // widest page (its grids scroll within what is left); in a smaller
+    // window the pane shrinks and its pages scroll.
     void FitDebuggerPane();
     // The selected editor page; null without one (the start page included).
     wxStyledTextCtrl* GetEditFromTab();
@@ -115,7 +117,7 @@ public:
     FileHistory m_history;
     wxTimer* m_slowTimer = nullptr;
     wxTimer* m_fastTimer = nullptr;
-    wxAuiManager m_mgr;
+    DockingManager m_mgr;
     FileTreeCntrl* m_fileTree = nullptr;
     wxHtmlWindow* m_startPage = nullptr;
     MessageControl* m_messages = nullptr;

@@ -84,17 +84,53 @@ programWatch::programWatch(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     : wxScrolledWindow(parent, id, pos, size, style | wxHSCROLL | wxVSCROLL, "panel")
 {
     SetScrollRate(10, 10);
+    // The run buttons are made once, with the page, before the toolkit has
+    // shown anything of it. A button made later, on a page the toolkit has
+    // shown before, is measured with the theme's padding: the toolkit
+    // applies the button's own smaller padding only when it next lays out,
+    // and the pane became wider from the second session on.
+    for (const RunButtonKind& kind : runButtonKinds()) {
+        auto* button = new RunButton(this, kind.id, picture(kind.data, kind.size));
+        button->SetToolTip(kind.tip);
+        this->*kind.field = button;
+    }
+}
+
+const std::vector<programWatch::RunButtonKind>& programWatch::runButtonKinds()
+{
+    static const std::vector<RunButtonKind> kinds = {
+        {&programWatch::stepButton, ID_DEBUG_STEP, debugger_stepin_24x24_png, debugger_stepin_24x24_png_size,
+         "Step instruction"},
+        {&programWatch::nextButton, ID_DEBUG_NEXT, debugger_next_24x24_png, debugger_next_24x24_png_size,
+         "Next instruction"},
+        {&programWatch::runSlowButton, ID_DEBUG_RUNSLOW, debugger_runslow_24x24_png,
+         debugger_runslow_24x24_png_size, "Step 5 ins/sec"},
+        {&programWatch::runButton, ID_DEBUG_RUN, debugger_run_24x24_png, debugger_run_24x24_png_size,
+         "Run, stop at breakpoint"},
+        {&programWatch::runNoBreakButton, ID_DEBUG_RUNNOB, debugger_run_nobbr_24x24_png,
+         debugger_run_nobbr_24x24_png_size, "Run, ignore breakpoints"},
+        {&programWatch::haltButton, ID_DEBUG_BREAK, debugger_pause_24x24_png, debugger_pause_24x24_png_size,
+         "Halt running program"},
+        {&programWatch::restartButton, ID_DEBUG_RESTART, debugger_restart_24x24_png,
+         debugger_restart_24x24_png_size, "Restart program"},
+        {&programWatch::breakpointsButton, ID_DEBUG_BREAKPOINTS, debugger_breakpoints_24x24_png,
+         debugger_breakpoints_24x24_png_size, "Manage breakpoints"},
+    };
+    return kinds;
 }
 
 void programWatch::destroyControls()
 {
+    // The sizers go with their boxes; the run buttons stay.
     SetSizer(nullptr, true);
-    DestroyChildren();
+    for (wxWindow* control : {static_cast<wxWindow*>(registerGrid), static_cast<wxWindow*>(decodeGrid),
+                              static_cast<wxWindow*>(resetButton), static_cast<wxWindow*>(breakOnIO),
+                              static_cast<wxWindow*>(breakOnIRQ), static_cast<wxWindow*>(scrollButton)})
+        if (control)
+            control->Destroy();
     registerGrid = decodeGrid = nullptr;
     resetButton = scrollButton = nullptr;
     breakOnIO = breakOnIRQ = nullptr;
-    stepButton = nextButton = runSlowButton = runButton = runNoBreakButton = haltButton = restartButton =
-        breakpointsButton = nullptr;
 }
 
 void programWatch::createProgramWatch()
@@ -110,32 +146,6 @@ void programWatch::createProgramWatch()
     registerGrid->SetLabelFont(frame->m_font);
     registerGrid->SetDefaultCellFont(frame->m_font);
 
-    struct Button {
-        wxBitmapButton** field;
-        int id;
-        const unsigned char* data;
-        size_t size;
-        const char* tip;
-    } buttons[] = {
-        {&stepButton, ID_DEBUG_STEP, debugger_stepin_24x24_png, debugger_stepin_24x24_png_size, "Step instruction"},
-        {&nextButton, ID_DEBUG_NEXT, debugger_next_24x24_png, debugger_next_24x24_png_size, "Next instruction"},
-        {&runSlowButton, ID_DEBUG_RUNSLOW, debugger_runslow_24x24_png, debugger_runslow_24x24_png_size,
-         "Step 5 ins/sec"},
-        {&runButton, ID_DEBUG_RUN, debugger_run_24x24_png, debugger_run_24x24_png_size, "Run, stop at breakpoint"},
-        {&runNoBreakButton, ID_DEBUG_RUNNOB, debugger_run_nobbr_24x24_png, debugger_run_nobbr_24x24_png_size,
-         "Run, ignore breakpoints"},
-        {&haltButton, ID_DEBUG_BREAK, debugger_pause_24x24_png, debugger_pause_24x24_png_size,
-         "Halt running program"},
-        {&restartButton, ID_DEBUG_RESTART, debugger_restart_24x24_png, debugger_restart_24x24_png_size,
-         "Restart program"},
-        {&breakpointsButton, ID_DEBUG_BREAKPOINTS, debugger_breakpoints_24x24_png,
-         debugger_breakpoints_24x24_png_size, "Manage breakpoints"},
-    };
-    for (const Button& b : buttons) {
-        auto* button = new RunButton(this, b.id, picture(b.data, b.size));
-        button->SetToolTip(b.tip);
-        *b.field = button;
-    }
     resetButton = new wxButton(this, ID_PROGRAM_RESET, "RESET");
     breakOnIO = new wxCheckBox(this, wxID_ANY, "Break on IO");
     breakOnIRQ = new wxCheckBox(this, wxID_ANY, "Break on IRQ");
@@ -172,10 +182,13 @@ void programWatch::createProgramWatch()
                         static_cast<wxWindow*>(breakOnIRQ)})
         cpu->Add(w, 1, wxALL, 5);
     controls->Add(cpu, 1, wxALL, 5);
+    // The run buttons in two rows of four: beside the CPU box they take no
+    // more width than the registers and the disassembly need, and leave the
+    // editor its room.
     auto* execution = new wxStaticBoxSizer(wxHORIZONTAL, this, "Execution control/options");
-    auto* row = new wxFlexGridSizer(1, 10, 5, 5);
-    for (const Button& b : buttons)
-        row->Add(*b.field, 1, wxALL, 5);
+    auto* row = new wxFlexGridSizer(2, 4, 5, 5);
+    for (const RunButtonKind& kind : runButtonKinds())
+        row->Add(this->*kind.field, 1, wxALL, 5);
     execution->Add(row, 1, wxALIGN_CENTER | wxALL, 5);
     controls->Add(execution, 1, wxALL, 5);
     outer->Add(controls, 1, wxALL, 5);
@@ -471,7 +484,8 @@ void programWatch::OnLabelClickGrid(wxGridEvent&) {}
 
 void programWatch::EnableControls(bool runCommands, bool breakProgram, bool restartBreakpoints, bool paneControls)
 {
-    if (!stepButton)
+    // Nothing to enable before a session built the page.
+    if (!resetButton)
         return;
     for (wxWindow* w : {static_cast<wxWindow*>(stepButton), static_cast<wxWindow*>(nextButton),
                         static_cast<wxWindow*>(runSlowButton), static_cast<wxWindow*>(runButton),

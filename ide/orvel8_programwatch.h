@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class wxBitmapButton;
 class wxButton;
@@ -24,7 +25,8 @@ public:
     programWatch(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
     ~programWatch() override = default;
 
-    // (Re)builds every control for the main window's board.
+    // (Re)builds the controls for the main window's board; the run buttons,
+    // made with the page, stay.
     void createProgramWatch();
     wxGrid* CreateRegisterWindow(wxWindow* parent);
     wxGrid* CreateDecodeWindow(wxWindow* parent);
@@ -62,6 +64,16 @@ public:
     int dasmRequests = 0;
 
 private:
+    // A run button: its field, command, picture and tip.
+    struct RunButtonKind {
+        wxBitmapButton* programWatch::*field;
+        int id;
+        const unsigned char* data;
+        size_t size;
+        const char* tip;
+    };
+    static const std::vector<RunButtonKind>& runButtonKinds();
+
     void OnShow(wxShowEvent& event);
     void OnUpdateButton(wxCommandEvent& event);
     void OnDebugButton(wxCommandEvent& event);

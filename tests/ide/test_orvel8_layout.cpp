@@ -1,11 +1,18 @@
 // The IDE at its default window size of 1024 x 768 on every board: each
 // control of the debugger pane and the settings dialog lies inside the
 // visible part of the windows that hold it and is as large as its texts and
-// pictures ask; every cell of the grids can be scrolled to; the program
-// counter's row is in view after a stop. Screenshots are kept.
+// pictures ask; every cell of the grids can be scrolled to; the editor
+// beside the debugger pane shows 40 characters of a line; the program
+// counter's row is in view after a stop. The window at sizes down to
+// 640 x 480, with and without a session: no pane over another, every
+// control in view or scrolled there, no toolkit warnings. Every session of
+// a run has the same layout. Screenshots are kept.
 #include "board_pictures.h"
+#include "edit.h"
 #include "gdbtarget.h"
 #include "menu_rules.h"
+#include "message_control.h"
+#include "navigator.h"
 #include "number_text_ctrl.h"
 #include "gui_test.h"
 #include "orvel8_archmemory.h"
@@ -33,11 +40,13 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/grid.h>
+#include <wx/html/htmlwin.h>
 #include <wx/notebook.h>
 #include <wx/scrolbar.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/settings.h>
+#include <wx/statusbr.h>
 
 #include <chrono>
 #include <filesystem>
@@ -88,6 +97,49 @@ std::string cutCell(wxGrid* grid, int row, int col)
            std::to_string(col) + " of " + std::to_string(grid->GetColSize(col));
 }
 
+using Controls = std::vector<std::pair<std::string, wxWindow*>>;
+
+// The controls of the page "CPU/disassembly".
+Controls programControls(programWatch* w)
+{
+    return {{"step", w->stepButton},
+            {"next", w->nextButton},
+            {"run slow", w->runSlowButton},
+            {"run", w->runButton},
+            {"run ignoring breakpoints", w->runNoBreakButton},
+            {"halt", w->haltButton},
+            {"restart", w->restartButton},
+            {"breakpoints", w->breakpointsButton},
+            {"RESET", w->resetButton},
+            {"Break on IO", w->breakOnIO},
+            {"Break on IRQ", w->breakOnIRQ},
+            {"Scroll into view", w->scrollButton}};
+}
+
+// The controls of the page "Memory".
+Controls memoryControls(archMemory* m)
+{
+    return {{"base", m->baseText}, {"size", m->sizeChoice}, {"read-only", m->roCheckbox}, {"scroll", m->scrollBar}};
+}
+
+// How many characters of the editor's first line show whole, from the
+// line's start.
+int charactersShown(wxStyledTextCtrl* edit)
+{
+    edit->SetXOffset(0);
+    const int start = edit->PositionFromLine(0);
+    if (edit->PointFromPosition(start).x < 0)
+        return 0;
+    const int right = edit->GetClientSize().x;
+    int shown = 0;
+    while (shown < edit->GetLineLength(0) && edit->PointFromPosition(start + shown + 1).x <= right)
+        ++shown;
+    return shown;
+}
+
+// A source whose first line is longer than an editor page shows.
+const char* longLine = "start   LDA     #$12            ; the first line of a source, longer than a page shows\n";
+
 class Orvel8Layout : public Orvel8Started, public testing::WithParamInterface<Board> {
 protected:
     wxNotebook* debugBook() { return dynamic_cast<wxNotebook*>(frame->m_programView->GetParent()); }
@@ -126,24 +178,18 @@ std::string cutText(wxGrid* grid)
 TEST_P(Orvel8Layout, DebuggerPageShowsEveryControl)
 {
     ASSERT_EQ(frame->GetSize(), wxSize(1024, 768));
+    // An editor with a line longer than the page beside the pane.
+    std::ofstream(work / "long.s09") << longLine;
+    frame->OpenNamedFile((work / "long.s09").string());
     showPane(GetParam().type);
     programWatch* w = watch();
-    const std::pair<const char*, wxWindow*> controls[] = {
-        {"step", w->stepButton},
-        {"next", w->nextButton},
-        {"run slow", w->runSlowButton},
-        {"run", w->runButton},
-        {"run ignoring breakpoints", w->runNoBreakButton},
-        {"halt", w->haltButton},
-        {"restart", w->restartButton},
-        {"breakpoints", w->breakpointsButton},
-        {"RESET", w->resetButton},
-        {"Break on IO", w->breakOnIO},
-        {"Break on IRQ", w->breakOnIRQ},
-        {"Scroll into view", w->scrollButton},
-    };
-    for (const auto& [name, control] : controls)
+    for (const auto& [name, control] : programControls(w))
         EXPECT_EQ(cutOff(control), "") << name;
+    // The editor keeps 40 characters of the line in view.
+    Edit* edit = frame->EditAt(static_cast<size_t>(frame->m_editorBook->GetSelection()));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(cutOff(edit, false), "");
+    EXPECT_GE(charactersShown(edit), 40);
     // The run buttons keep to the size the layout gives them.
     EXPECT_LE(w->stepButton->GetSize().x, 30);
     EXPECT_LE(w->stepButton->GetSize().y, 30);
@@ -163,9 +209,7 @@ TEST_P(Orvel8Layout, MemoryPageShowsEveryControl)
     pumpEvents();
     archMemory* m = memory();
     m->refreshArchMemory(true);
-    const std::pair<const char*, wxWindow*> controls[] = {
-        {"base", m->baseText}, {"size", m->sizeChoice}, {"read-only", m->roCheckbox}, {"scroll", m->scrollBar}};
-    for (const auto& [name, control] : controls)
+    for (const auto& [name, control] : memoryControls(m))
         EXPECT_EQ(cutOff(control), "") << name;
     // Every cell width the user can choose.
     for (int width = 0; width < 3; ++width) {
@@ -279,5 +323,267 @@ TEST_P(Orvel8Layout, SettingsDialogShowsEveryControl)
 
 INSTANTIATE_TEST_SUITE_P(Boards, Orvel8Layout, testing::ValuesIn(boards),
                          [](const testing::TestParamInfo<Board>& info) { return std::string(info.param.name); });
+
+// ---- the main window at every size ------------------------------------------
+
+// Why the shown panes do not each lie inside the window's client area, at
+// least 100 x 100 pixels large, clear of each other; empty when they do.
+std::string paneFaults(Orvel8Frame* frame)
+{
+    std::string faults;
+    const wxRect client(frame->GetClientSize());
+    std::vector<std::pair<std::string, wxRect>> shown;
+    for (const char* name : {"Navigator", "notebook_content", "Messages", "Debugger"}) {
+        const wxAuiPaneInfo& pane = frame->m_mgr.GetPane(name);
+        if (!pane.IsShown())
+            continue;
+        const wxRect rect = pane.window->GetRect();
+        const std::string where = std::string(name) + " " + std::to_string(rect.x) + "," + std::to_string(rect.y) +
+                                  " " + std::to_string(rect.width) + "x" + std::to_string(rect.height);
+        if (!client.Contains(rect))
+            faults += where + " reaches out of the client area\n";
+        if (rect.width < 100 || rect.height < 100)
+            faults += where + " is smaller than 100 x 100\n";
+        for (const auto& [other, otherRect] : shown)
+            if (rect.Intersects(otherRect))
+                faults += where + " covers " + other + "\n";
+        shown.emplace_back(where, rect);
+    }
+    return faults;
+}
+
+// Why the control cannot be seen whole (cutOff) once the page that scrolls
+// it has brought it into view. A control larger than the page's view must
+// lie in the area the page scrolls over, with the page in view.
+std::string outOfReach(wxWindow* control, bool content)
+{
+    wxScrolledWindow* page = nullptr;
+    for (wxWindow* holder = control ? control->GetParent() : nullptr; holder && !page && !holder->IsTopLevel();
+         holder = holder->GetParent())
+        page = dynamic_cast<wxScrolledWindow*>(holder);
+    if (!page)
+        return cutOff(control, content);
+    const wxSize view = page->GetClientSize();
+    wxRect rect(page->CalcUnscrolledPosition(control->GetScreenPosition() - page->ClientToScreen(wxPoint(0, 0))),
+                control->GetSize());
+    int unitX = 1, unitY = 1;
+    page->GetScrollPixelsPerUnit(&unitX, &unitY);
+    unitX = std::max(unitX, 1);
+    unitY = std::max(unitY, 1);
+    // The first scroll position, in the page's units, that shows the
+    // control's far edge; it must still show its near edge.
+    const int x = std::max(0, (rect.GetRight() + 1 - view.x + unitX - 1) / unitX);
+    const int y = std::max(0, (rect.GetBottom() + 1 - view.y + unitY - 1) / unitY);
+    if (x * unitX > rect.x || y * unitY > rect.y) {
+        if (!wxRect(page->GetVirtualSize()).Contains(rect))
+            return cutOff(control, false) + " beyond the area its page scrolls over";
+        return cutOff(page, false);
+    }
+    page->Scroll(x, y);
+    pumpEvents(3);
+    const std::string fault = cutOff(control, content);
+    page->Scroll(0, 0);
+    return fault;
+}
+
+// Why some named control of the main window cannot be seen; one line each.
+std::string hiddenControls(Orvel8Frame* frame)
+{
+    std::string faults;
+    auto check = [&](const std::string& name, wxWindow* control, bool content) {
+        const std::string fault = outOfReach(control, content);
+        if (!fault.empty())
+            faults += name + ": " + fault + "\n";
+    };
+    check("navigator", frame->m_dirTree->GetParent(), false);
+    check("directories", frame->m_dirTree, false);
+    check("messages", frame->m_outputBook, false);
+    check("output", frame->m_messages, false);
+    check("editor notebook", frame->m_editorBook, false);
+    check("editor page", frame->m_editorBook->GetCurrentPage(), false);
+    if (!frame->m_mgr.GetPane("Debugger").IsShown())
+        return faults;
+    auto* book = dynamic_cast<wxNotebook*>(frame->m_programView->GetParent());
+    check("debugger", book, false);
+    auto* watch = dynamic_cast<programWatch*>(frame->m_programView);
+    book->SetSelection(0);
+    pumpEvents();
+    for (const auto& [name, control] : programControls(watch))
+        check(name, control, true);
+    check("registers", watch->registerGrid, false);
+    check("disassembly", watch->decodeGrid, false);
+    book->SetSelection(1);
+    pumpEvents();
+    auto* memory = dynamic_cast<archMemory*>(frame->m_memoryView);
+    for (const auto& [name, control] : memoryControls(memory))
+        check(name, control, true);
+    check("memory", memory->memoryGrid, false);
+    book->SetSelection(0);
+    pumpEvents();
+    return faults;
+}
+
+// Where the panes and the debugger's controls are, one line each.
+std::string layoutOf(Orvel8Frame* frame)
+{
+    std::string layout;
+    auto add = [&](const std::string& name, wxWindow* window) {
+        const wxRect r = window->GetScreenRect();
+        layout += name + " " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                  std::to_string(r.height) + "\n";
+    };
+    for (const char* name : {"Navigator", "notebook_content", "Messages", "Debugger"})
+        add(name, frame->m_mgr.GetPane(name).window);
+    auto* watch = dynamic_cast<programWatch*>(frame->m_programView);
+    for (const auto& [name, control] : programControls(watch))
+        add(name, control);
+    add("registers", watch->registerGrid);
+    add("disassembly", watch->decodeGrid);
+    return layout;
+}
+
+// The main window with a simulator to debug a Holm program with.
+class Orvel8Sessions : public Orvel8Started {
+protected:
+    std::unique_ptr<VantorProcess> vantor;
+    wxString program;
+
+    void SetUp() override
+    {
+        Orvel8Started::SetUp();
+        program = assemble(longHolmProgram, "prog");
+        const unsigned short port = freeLoopbackPort();
+        vantor = std::make_unique<VantorProcess>((fs::path(home) / "vantor").string());
+        ASSERT_TRUE(startVantor(*vantor, "HOLM", port));
+        vpSelectPlatformByType(vpTypeHolm);
+        frame->m_gdbPort = port;
+    }
+    void TearDown() override
+    {
+        if (frame && frame->m_debugging)
+            frame->DebugClose();
+        if (vantor)
+            vantor->stop();
+        Orvel8Started::TearDown();
+    }
+    testing::AssertionResult startSession()
+    {
+        frame->Debug(&program);
+        pumpEvents();
+        if (!frame->m_debugging)
+            return testing::AssertionFailure() << "no session";
+        return testing::AssertionSuccess();
+    }
+    void endSession()
+    {
+        frame->DebugClose();
+        pumpEvents();
+    }
+    // Resizes the window through the display server, as a window manager
+    // does for a user, and waits until the window has that size.
+    testing::AssertionResult resize(const wxSize& size)
+    {
+        std::string id = toolOutput({"xdotool", "search", "--onlyvisible", "--name", "^Orvel8 "});
+        id = id.substr(0, id.find('\n'));
+        if (id.empty())
+            return testing::AssertionFailure() << "the display shows no main window";
+        if (runTool({"xdotool", "windowsize", id, std::to_string(size.x), std::to_string(size.y)}) != 0)
+            return testing::AssertionFailure() << "xdotool windowsize failed";
+        if (!pumpFor(10, [&] { return frame->GetSize() == size; }))
+            return testing::AssertionFailure() << "the window stayed " << frame->GetSize().x << "x"
+                                               << frame->GetSize().y;
+        pumpEvents();
+        return testing::AssertionSuccess();
+    }
+};
+
+// The window at each size, without a session, with a session started at
+// that size, and with a session started at 1024 x 768 before the window was
+// made smaller: every pane inside the window and clear of the others, every
+// named control in view (brought there by the page that scrolls it), the
+// same layout for both sessions, and no toolkit warnings.
+struct WindowSize {
+    int width, height;
+};
+std::string nameOf(const WindowSize& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+void PrintTo(const WindowSize& size, std::ostream* out) { *out << nameOf(size); }
+
+class Orvel8WindowSizes : public Orvel8Sessions, public testing::WithParamInterface<WindowSize> {};
+
+TEST_P(Orvel8WindowSizes, NoPaneCoversAnother)
+{
+    const wxSize size(GetParam().width, GetParam().height);
+    const std::string name = nameOf(GetParam());
+    CapturedErrors errors;
+    {
+        SCOPED_TRACE("without a session");
+        ASSERT_TRUE(resize(size));
+        EXPECT_EQ(paneFaults(frame), "");
+        EXPECT_EQ(hiddenControls(frame), "");
+        if (size.x == 640 || size.x == 1024)
+            saveScreenshot(captureClientArea(frame, true), "orvel8_size_" + name);
+    }
+    std::string startedSmall;
+    {
+        SCOPED_TRACE("a session started at this size");
+        frame->SetSize(size);
+        ASSERT_TRUE(startSession());
+        EXPECT_EQ(paneFaults(frame), "");
+        EXPECT_EQ(hiddenControls(frame), "");
+        startedSmall = layoutOf(frame);
+        endSession();
+    }
+    {
+        SCOPED_TRACE("a session started at 1024 x 768, then the window made smaller");
+        ASSERT_TRUE(resize(wxSize(1024, 768)));
+        ASSERT_TRUE(startSession());
+        ASSERT_TRUE(resize(size));
+        EXPECT_EQ(paneFaults(frame), "");
+        EXPECT_EQ(hiddenControls(frame), "");
+        EXPECT_EQ(layoutOf(frame), startedSmall);
+        if (size.x == 640 || size.x == 1024)
+            saveScreenshot(captureClientArea(frame, true), "orvel8_size_" + name + "_session");
+        endSession();
+    }
+    const std::string said = errors.take();
+    EXPECT_EQ(said.find("Gtk-"), std::string::npos) << said;
+}
+
+const WindowSize windowSizes[] = {{1024, 768}, {950, 740}, {850, 650}, {800, 600}, {640, 480}};
+INSTANTIATE_TEST_SUITE_P(Sizes, Orvel8WindowSizes, testing::ValuesIn(windowSizes),
+                         [](const testing::TestParamInfo<WindowSize>& info) { return nameOf(info.param); });
+
+// Every session of a run lays out the debugger pane alike, at 1024 x 768
+// with the editor's 40 characters of a line and all eight run buttons in
+// view.
+TEST_F(Orvel8Sessions, EverySessionHasTheSameLayout)
+{
+    ASSERT_EQ(frame->GetSize(), wxSize(1024, 768));
+    std::ofstream(work / "long.s09") << longLine;
+    frame->OpenNamedFile((work / "long.s09").string());
+    Edit* edit = frame->EditAt(static_cast<size_t>(frame->m_editorBook->GetSelection()));
+    ASSERT_NE(edit, nullptr);
+    std::string first;
+    size_t windows = 0;
+    for (int session = 1; session <= 2; ++session) {
+        SCOPED_TRACE(session);
+        ASSERT_TRUE(startSession());
+        const std::string layout = layoutOf(frame);
+        if (session == 1) {
+            first = layout;
+            windows = watch()->GetChildren().size();
+        } else {
+            EXPECT_EQ(layout, first);
+            // The page holds the windows of one session only.
+            EXPECT_EQ(watch()->GetChildren().size(), windows);
+        }
+        for (const auto& [name, control] : programControls(watch()))
+            EXPECT_EQ(cutOff(control), "") << name;
+        EXPECT_EQ(cutOff(edit, false), "");
+        EXPECT_GE(charactersShown(edit), 40);
+        saveScreenshot(captureClientArea(frame, true), "orvel8_session_" + std::to_string(session));
+        endSession();
+    }
+}
 
 } // namespace
