@@ -16,6 +16,7 @@
 #include "orvel8_ids.h"
 #include "settings_dialog.h"
 #include "terminal_panel.h"
+#include "typed_ports.h"
 #include "vplatform.h"
 
 #include <gtest/gtest.h>
@@ -442,24 +443,11 @@ TEST_F(Orvel8Build, SettingsDialogOkApplyCancelAndDefault)
     }
 }
 
-// The port typed with real keys: five digits, also over a selected part of
-// a stored port; what is not 1-65535 is refused by "Invalid port number",
-// the port kept.
+// The ports of typed_ports.h, each typed with real keys.
 TEST_F(Orvel8Build, SettingsDialogTakesATypedPort)
 {
     start();
-    const struct {
-        uint16_t stored;
-        std::vector<std::string> keys; // in the port field
-        uint16_t taken;                // 0: refused
-    } rows[] = {
-        {1234, {"ctrl+a", "type:65535"}, 65535},
-        {1234, {"ctrl+a", "type:70000"}, 0},
-        {14470, {"End", "shift+Left", "type:5"}, 14475},
-        {14470, {"Home", "shift+Right", "type:2"}, 24470},
-        {14470, {"End", "type:0"}, 0},
-    };
-    for (const auto& row : rows) {
+    for (const TypedPort& row : typedPorts()) {
         SCOPED_TRACE(std::to_string(row.stored) + " " + row.keys.back());
         frame->m_gdbPort = row.stored;
         OptionsDialog dialog(frame, wxID_ANY, "Settings", wxDefaultPosition, wxDefaultSize, wxCAPTION);

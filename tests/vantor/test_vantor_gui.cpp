@@ -10,6 +10,7 @@
 #include "ordinary_user.h"
 #include "rsp_client.h"
 #include "server_window.h"
+#include "typed_ports.h"
 #include "test_lamp_window.h"
 #include "vplatform.h"
 #include "vudaz_cyclecounter.h"
@@ -259,34 +260,22 @@ TEST_F(MainWindow, SettingsDialogShowsTheSelectedBoard)
     dialog.Hide();
 }
 
-// The port typed with real keys: five digits, also over a selected part of
-// a stored port; what is not 1-65535 is refused by "Invalid port number" in
-// the log, the port kept.
+// The ports of typed_ports.h, each typed with real keys; a refused one is
+// told in the log.
 TEST_F(MainWindow, SettingsDialogTakesATypedPort)
 {
     start();
-    const struct {
-        unsigned stored;
-        std::vector<std::string> keys; // in the port field
-        unsigned taken;                // 0: refused
-    } rows[] = {
-        {1234, {"ctrl+a", "type:65535"}, 65535},
-        {1234, {"ctrl+a", "type:70000"}, 0},
-        {14470, {"End", "shift+Left", "type:5"}, 14475},
-        {14470, {"Home", "shift+Right", "type:2"}, 24470},
-        {14470, {"End", "type:0"}, 0},
-    };
     int refused = 0;
-    for (const auto& row : rows) {
+    for (const TypedPort& row : typedPorts()) {
         SCOPED_TRACE(std::to_string(row.stored) + " " + row.keys.back());
-        window->gdbPort = static_cast<uint16_t>(row.stored);
+        window->gdbPort = row.stored;
         OptionsDialog dialog(window, wxID_ANY, "Settings", wxDefaultPosition, wxSize(254, 405), wxCAPTION);
         dialog.Init();
         dialog.Show();
         ASSERT_TRUE(pressKeysIn(dialog.portNumberText, row.keys));
         ASSERT_TRUE(pressKeysIn(dialog.okButton, {}));
         EXPECT_FALSE(dialog.IsShown());
-        const unsigned port = row.taken ? row.taken : row.stored;
+        const uint16_t port = row.taken ? row.taken : row.stored;
         EXPECT_EQ(window->gdbPort, port);
         EXPECT_EQ(wxConfigBase::Get()->Read("/Configuration/gdbPort", 0L), static_cast<long>(port));
         refused += row.taken == 0;
