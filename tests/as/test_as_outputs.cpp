@@ -161,7 +161,6 @@ void make(const Scratch& s, const Entry& e)
         break;
     case Entry::Tmpfs:
         ::mkdir(path.c_str(), 0755);
-        ASSERT_TRUE(privateMounts()) << "no mount namespace of the test's own";
         ASSERT_EQ(::mount("tmpfs", path.c_str(), "tmpfs", 0, ("size=" + e.text + ",mode=0755").c_str()), 0) << e.name;
         break;
     }
@@ -373,9 +372,15 @@ class Outputs : public ::testing::TestWithParam<OutputCase> {};
 TEST_P(Outputs, FilesBeforeAndAfter)
 {
     const OutputCase& c = GetParam();
-    for (const Entry& e : c.before)
+    for (const Entry& e : c.before) {
         if ((e.kind == Entry::Device || e.kind == Entry::Tmpfs) && ::geteuid() != 0)
             GTEST_SKIP() << "only root makes device nodes and mounts";
+        // A mount made where it could reach other processes' view of the
+        // folders (a chroot, whose root is no mount point that could be made
+        // private) might outlive the test there: not made at all.
+        if (e.kind == Entry::Tmpfs && !privateMounts())
+            GTEST_SKIP() << "no mount namespace of the test's own can be made here";
+    }
     Scratch s = Scratch::forCurrentTest();
     const std::string source = sourceName(c.program);
     s.write(source, sourceText(c.program, c.source));
