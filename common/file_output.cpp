@@ -318,6 +318,7 @@ struct OutputFile::State {
     Method method = Method::Closed;
     Options options;
     std::string name, target, error;
+    int errorNumber = 0;    // the system's number of error
     std::string temporary;  // Replace: the temporary renamed over the file at commit
     int slot = -1;          // its signal-time record
     int fd = -1;            // what the stream writes to
@@ -344,6 +345,7 @@ struct OutputFile::State {
     bool fail(int e)
     {
         error = reason(e);
+        errorNumber = e;
         close(true);
         return false;
     }
@@ -643,6 +645,7 @@ struct OutputFile::State {
         // copy has no name.
         close(false);
         error.clear();
+        errorNumber = 0;
         return true;
     }
 };
@@ -676,6 +679,7 @@ bool OutputFile::open(const std::string& name, const Options& options)
     s.target = name;
     s.options = options;
     s.error.clear();
+    s.errorNumber = 0;
     if (name.empty())
         return s.fail(ENOENT);
     bool openFile = false;
@@ -754,6 +758,8 @@ const std::string& OutputFile::target() const
     static const std::string none;
     return state ? state->target : none;
 }
+
+int OutputFile::errorNumber() const { return state ? state->errorNumber : 0; }
 
 const std::string& OutputFile::error() const
 {

@@ -111,6 +111,8 @@ public:
     // Why open or commit failed: the system's reason ("No space left on
     // device"); empty after success.
     const std::string& error() const;
+    // The system's number of that reason (EEXIST, ENOSPC); 0 after success.
+    int errorNumber() const;
 
 private:
     struct State;

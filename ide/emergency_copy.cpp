@@ -3,7 +3,6 @@
 #include "file_output.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -12,16 +11,9 @@ namespace {
 // Enough for every copy a user could have left; past it something is wrong.
 constexpr int mostCopies = 1000;
 
-std::string reason(int error)
-{
-    char buffer[256];
-    return strerror_r(error, buffer, sizeof buffer);
-}
-
-// The first free NAME.save[.N]; false with the reason when the folder
-// refuses the file or every name is taken. The file output tells its
-// failures as the system's text: a taken name is the text of EEXIST.
-bool writeFirstFree(const std::string& file, const std::string& bytes, EmergencyCopy& copy)
+// The first free NAME.save[.N]: 0, or the system's number of why none
+// could be written (EEXIST when every name is taken), its reason in copy.
+int writeFirstFree(const std::string& file, const std::string& bytes, EmergencyCopy& copy)
 {
     OutputFile::Options options;
     options.sync = true;
@@ -34,14 +26,14 @@ bool writeFirstFree(const std::string& file, const std::string& bytes, Emergency
             if (out.commit()) {
                 copy.name = name;
                 copy.error.clear();
-                return true;
+                return 0;
             }
         }
         copy.error = out.error();
-        if (copy.error != reason(EEXIST))
-            return false;
+        if (out.errorNumber() != EEXIST)
+            return out.errorNumber();
     }
-    return false;
+    return EEXIST;
 }
 
 } // namespace
@@ -54,13 +46,14 @@ EmergencyCopy writeEmergencyCopy(const std::string& file, const std::string& byt
     const mode_t mask = ::umask(0);
     ::umask(::stat(file.c_str(), &st) == 0 ? mask | (~st.st_mode & 0777) : mask);
     EmergencyCopy copy;
-    if (!writeFirstFree(file, bytes, copy) && copy.error != reason(EEXIST) && !fallback.empty()) {
-        const std::string beside = copy.error;
+    const int beside = writeFirstFree(file, bytes, copy);
+    if (beside && beside != EEXIST && !fallback.empty()) {
+        const std::string why = copy.error;
         const std::string elsewhere = (std::filesystem::path(fallback) / std::filesystem::path(file).filename()).string();
         // The same name again when the fallback is the file's own folder.
-        if (elsewhere == file || !writeFirstFree(elsewhere, bytes, copy)) {
+        if (elsewhere == file || writeFirstFree(elsewhere, bytes, copy)) {
             copy.name.clear();
-            copy.error = beside;
+            copy.error = why;
         }
     }
     ::umask(mask);
