@@ -37,12 +37,7 @@ const int removingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGALRM, SI
 
 extern "C" void removeTemporariesAndEnd(int signal)
 {
-    // A child forked before its exec still has these slots: they are its
-    // parent's files, not its own.
-    const pid_t self = ::getpid();
-    for (Slot& slot : slots)
-        if (slot.state.load() == 2 && slot.owner.load() == self)
-            ::unlink(slot.path);
+    removeOutputTemporaries();
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -112,6 +107,20 @@ void forgetTemporary(int& slot)
         slots[slot].state.store(0);
     slot = -1;
 }
+
+} // namespace
+
+void removeOutputTemporaries()
+{
+    // A child forked before its exec still has these slots: they are its
+    // parent's files, not its own.
+    const pid_t self = ::getpid();
+    for (Slot& slot : slots)
+        if (slot.state.load() == 2 && slot.owner.load() == self)
+            ::unlink(slot.path);
+}
+
+namespace {
 
 // ---- names ----------------------------------------------------------------------
 

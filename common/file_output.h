@@ -128,3 +128,8 @@ bool writeWholeFile(const std::string& path, const std::string& bytes, std::stri
 // existing file (device and inode, whatever links or hard links lead to it),
 // or the same file that writing either name would create.
 bool sameOutputFile(const std::string& a, const std::string& b);
+
+// Removes the temporaries of every output still open, for a program that
+// must end at once (_exit) without closing its outputs. Safe in a signal
+// handler.
+void removeOutputTemporaries();

@@ -3,6 +3,7 @@
 // title), and at exit the board registry is freed.
 #include "config.h"
 #include "orvel8_frame.h"
+#include "program_start.h"
 #include "termination.h"
 
 #include <wx/app.h>
@@ -62,6 +63,7 @@ int Orvel8::OnExit()
 
 int main(int argc, char** argv)
 {
+    startProgram();
     // The user's locale for text; numbers keep the point that the files,
     // the tools and the simulator use.
     std::setlocale(LC_ALL, "");

@@ -5,6 +5,7 @@
 #include "device_windows.h"
 #include "gdb_runcontrol.h"
 #include "server_window.h"
+#include "program_start.h"
 #include "termination.h"
 #include "vantor_config.h"
 #include "vudaz_device_window.h"
@@ -112,6 +113,7 @@ int GDBServerApp::OnExit() { return wxApp::OnExit(); }
 
 int main(int argc, char** argv)
 {
+    startProgram();
     // The user's locale for text; numbers keep the point that the files,
     // the cycle counter and the GDB client use.
     std::setlocale(LC_ALL, "");

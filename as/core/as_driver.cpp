@@ -1,6 +1,7 @@
 // The assembler driver: command line, the two passes, the summary and the
 // exit status.
 #include "as_core.h"
+#include "program_start.h"
 
 #include "vedavov.h"
 
@@ -189,6 +190,7 @@ void asExit(int status)
 
 int asMain(int argc, char** argv, const AsBackEnd& target)
 {
+    startProgram();
     backend = &target;
     lineBufferedOutput();
     try {
