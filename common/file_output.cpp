@@ -1,4 +1,5 @@
 #include "file_output.h"
+#include "program_start.h"
 
 #include <atomic>
 #include <cerrno>
@@ -6,12 +7,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <pthread.h>
 #include <stdio_ext.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -239,6 +242,9 @@ int makeAnonymous(const std::string& folder)
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0)
         return fd;
+    // A file system without unnamed files: a named one, gone again before
+    // any signal could leave it behind.
+    const SignalsHeld held;
     std::string name = folder + "/.staged-XXXXXX";
     fd = ::mkostemp(&name[0], O_CLOEXEC);
     if (fd >= 0)
@@ -274,34 +280,81 @@ bool renameRefused(const std::string& file, const struct stat& st)
            (folder.st_mode & S_ISVTX) && folder.st_uid != self;
 }
 
-// Holds an exclusive lock on a file while in scope: two outputs copied into
-// one file at the same moment must not mix their content.
-class FileLock {
-public:
-    explicit FileLock(int fd) : fd_(fd)
-    {
-        while (::flock(fd_, LOCK_EX) != 0)
+// A lock that another process holds is waited for this long at most: a run,
+// a save or a settings write must not hang on a file somebody keeps locked.
+constexpr long lockWaitMilliseconds = 3000;
+
+extern "C" void endLockWait(int) {}
+
+// Waits in the kernel for the exclusive lock (so the wait shows in
+// /proc/locks and ends the moment the lock is free), for the given time at
+// most: a timer of this thread's own interrupts the wait with a real-time
+// signal that has a quiet handler while it lasts. EWOULDBLOCK when the time
+// ran out.
+int waitForLock(int fd, long milliseconds)
+{
+    const int timerSignal = SIGRTMIN + 3;
+    struct sigaction quiet {}, old {};
+    quiet.sa_handler = endLockWait; // no SA_RESTART: the wait ends with EINTR
+    sigemptyset(&quiet.sa_mask);
+    if (::sigaction(timerSignal, &quiet, &old) != 0)
+        return errno;
+    sigset_t timerOnly, mask;
+    sigemptyset(&timerOnly);
+    sigaddset(&timerOnly, timerSignal);
+    ::pthread_sigmask(SIG_UNBLOCK, &timerOnly, &mask);
+    sigevent event {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = timerSignal;
+    event._sigev_un._tid = ::gettid();
+    timer_t timer;
+    int e = 0;
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) {
+        e = errno;
+    } else {
+        itimerspec when {};
+        when.it_value.tv_sec = milliseconds / 1000;
+        when.it_value.tv_nsec = (milliseconds % 1000) * 1000000;
+        ::timer_settime(timer, 0, &when, nullptr);
+        for (;;) {
+            if (::flock(fd, LOCK_EX) == 0)
+                break;
             if (errno != EINTR) {
-                // A file system without locks still takes the copy.
-                if (errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS)
-                    error_ = errno;
-                fd_ = -1;
+                e = errno;
                 break;
             }
+            itimerspec left {};
+            ::timer_gettime(timer, &left);
+            if (left.it_value.tv_sec == 0 && left.it_value.tv_nsec == 0) {
+                e = EWOULDBLOCK;
+                break;
+            }
+        }
+        // A signal of the timer that came meanwhile has been taken by the
+        // quiet handler by the time this call returns.
+        ::timer_delete(timer);
     }
-    ~FileLock()
-    {
-        if (fd_ >= 0)
-            ::flock(fd_, LOCK_UN);
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-    int error() const { return error_; }
+    ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    ::sigaction(timerSignal, &old, nullptr);
+    return e;
+}
 
-private:
-    int fd_;
-    int error_ = 0;
-};
+// Takes the exclusive lock on a file, so that two outputs copied into one
+// file at the same moment do not mix their content. 0 with locked set, 0
+// without it where the file system has no locks (the copy still goes
+// ahead), EWOULDBLOCK when another process kept the lock past the wait, or
+// the system's reason.
+int lockFile(int fd, bool& locked)
+{
+    locked = false;
+    int e = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (e == EWOULDBLOCK)
+        e = waitForLock(fd, lockWaitMilliseconds);
+    if (e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS)
+        return 0;
+    locked = e == 0;
+    return e;
+}
 
 bool writeAll(int fd, const char* data, size_t size, int& error)
 {
@@ -332,6 +385,12 @@ struct OutputFile::State {
     int slot = -1;          // its signal-time record
     int fd = -1;            // what the stream writes to
     int targetFd = -1;      // CopyIn, a staged Descriptor: the file the content goes into at commit
+    bool locked = false;    // targetFd's file locked by this output
+    bool prepared = false;  // content finished and checked: only its placing is left
+    off_t stagedSize = 0;   // CopyIn, a staged Descriptor: the content's length
+    off_t sizeBefore = 0;   // the target's size when it was locked
+    bool reserved = false;  // space reserved past the target's end, not yet written
+    bool reserveWhenPlaced = false; // CopyIn on a file system without reservations
     FILE* stream = nullptr;
     int writeError = 0;     // the first failed write
     std::vector<char> buffer;
@@ -353,7 +412,8 @@ struct OutputFile::State {
 
     bool fail(int e)
     {
-        error = reason(e);
+        // EWOULDBLOCK reaches here only from the wait for a lock.
+        error = e == EWOULDBLOCK ? "The file is locked by another process" : reason(e);
         errorNumber = e;
         close(true);
         return false;
@@ -394,8 +454,11 @@ struct OutputFile::State {
         }
         if (fd >= 0)
             ::close(fd);
-        if (targetFd >= 0)
+        if (targetFd >= 0) {
+            giveBackReservation();
+            unlock();
             ::close(targetFd);
+        }
         fd = targetFd = -1;
         if (dropTemporary && !temporary.empty())
             ::unlink(temporary.c_str());
@@ -403,6 +466,18 @@ struct OutputFile::State {
         forgetTemporary(slot);
         method = Method::Closed;
         writeError = 0;
+        prepared = false;
+        reserveWhenPlaced = false;
+    }
+
+    // Released before its descriptor is closed: a descriptor handed to the
+    // program shares its open file with the caller's, and a lock left on
+    // that would outlive the program and hold up every later writer.
+    void unlock()
+    {
+        if (locked)
+            ::flock(targetFd, LOCK_UN);
+        locked = false;
     }
 
     bool openDirect()
@@ -539,64 +614,87 @@ struct OutputFile::State {
         }
     }
 
-    // Copies the staged content into the file, under its lock. The space
-    // for the new content is reserved first: when that fails, nothing of the
-    // earlier file has been cut or overwritten.
-    int copyIn()
+    // Takes the lock of the file the staged content goes into and reserves
+    // the space for that content in it without changing the file: blocks
+    // past its end that its size does not reach yet, from offset 0 (a copy
+    // in place) or from the descriptor's position (an addition). Where the
+    // file system has no such reservation, a copy in place reserves by
+    // writing when it is placed (reserveByWriting).
+    int lockAndReserve(bool positioned)
     {
-        struct stat before, staged;
-        if (::fstat(targetFd, &before) != 0 || ::fstat(fd, &staged) != 0)
+        struct stat staged;
+        if (::fstat(fd, &staged) != 0)
             return errno;
-        const FileLock lock(targetFd);
-        if (lock.error())
-            return lock.error();
-        if (staged.st_size > 0) {
-            const int e = ::posix_fallocate(targetFd, 0, staged.st_size);
-            // No reservation to be had (a file system without it, and a file
-            // this process may not read): copied as it is, as before.
-            const bool cannotReserve = e == EOPNOTSUPP || e == ENOSYS || e == EBADF;
-            if (e && !cannotReserve) {
-                // A reservation that failed part way may have grown the file
-                // or kept blocks past its end: given back, the content is
-                // as it was.
-                (void)::ftruncate(targetFd, before.st_size);
-                return e;
-            }
+        stagedSize = staged.st_size;
+        if (const int e = lockFile(targetFd, locked))
+            return e;
+        struct stat now;
+        if (::fstat(targetFd, &now) != 0)
+            return errno;
+        sizeBefore = now.st_size;
+        if (stagedSize == 0)
+            return 0;
+        off_t at = 0;
+        if (!positioned) {
+            const int flags = ::fcntl(targetFd, F_GETFL);
+            at = (flags >= 0 && (flags & O_APPEND)) ? now.st_size : ::lseek(targetFd, 0, SEEK_CUR);
+            if (at < 0)
+                return 0;
         }
-        if (const int e = copyStaged(true))
-            return e;
-        if (::ftruncate(targetFd, staged.st_size) != 0)
-            return errno;
-        return closeTarget();
+        // A reservation past the end does not meet the process's file size
+        // limit, which the writes would: that is checked here.
+        rlimit limit {};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            static_cast<rlim_t>(at + stagedSize) > limit.rlim_cur)
+            return EFBIG;
+        if (::fallocate(targetFd, FALLOC_FL_KEEP_SIZE, at, stagedSize) == 0) {
+            reserved = true;
+            return 0;
+        }
+        const int e = errno;
+        if (e == EOPNOTSUPP || e == ENOSYS) {
+            reserveWhenPlaced = positioned;
+            return 0;
+        }
+        // What a failed reservation kept past the end is given back.
+        reserved = true;
+        giveBackReservation();
+        return e;
     }
 
-    // Adds the staged content at the descriptor's position, under the
-    // file's lock, its space reserved first where the file system can
-    // without changing the file's size.
-    int addThroughDescriptor()
+    // Blocks reserved past the file's end and never written are freed,
+    // unless the file changed size meanwhile (a writer that takes no lock).
+    void giveBackReservation()
     {
-        struct stat st, staged;
-        if (::fstat(targetFd, &st) != 0 || ::fstat(fd, &staged) != 0)
-            return errno;
-        const FileLock lock(targetFd);
-        if (lock.error())
-            return lock.error();
-        const int flags = ::fcntl(targetFd, F_GETFL);
-        const off_t at = (flags >= 0 && (flags & O_APPEND)) ? st.st_size : ::lseek(targetFd, 0, SEEK_CUR);
-        if (staged.st_size > 0 && at >= 0 &&
-            ::fallocate(targetFd, FALLOC_FL_KEEP_SIZE, at, staged.st_size) != 0 && errno != EOPNOTSUPP &&
-            errno != ENOSYS)
-            return errno;
-        if (const int e = copyStaged(false))
-            return e;
-        return closeTarget();
+        struct stat now;
+        if (reserved && ::fstat(targetFd, &now) == 0 && now.st_size == sizeBefore)
+            (void)::ftruncate(targetFd, sizeBefore);
+        reserved = false;
     }
 
-    // The file the content went into: on the disk when asked, then closed.
+    // A file system without reservations gets one from the C library, which
+    // writes zero bytes past the end (reading what is there to leave it as
+    // it is, where the file could be opened for reading).
+    int reserveByWriting()
+    {
+        const int e = ::posix_fallocate(targetFd, 0, stagedSize);
+        // No reservation to be had (a file this process may not read):
+        // copied as it is.
+        if (e == 0 || e == EOPNOTSUPP || e == ENOSYS || e == EBADF)
+            return 0;
+        // A reservation that failed part way may have grown the file: cut
+        // back, the content is as it was.
+        (void)::ftruncate(targetFd, sizeBefore);
+        return e;
+    }
+
+    // The file the content went into: on the disk when asked, unlocked,
+    // then closed.
     int closeTarget()
     {
         if (int e = syncIfAsked(targetFd))
             return e;
+        unlock();
         const int closed = ::close(targetFd);
         targetFd = -1;
         return closed != 0 ? errno : 0;
@@ -619,39 +717,76 @@ struct OutputFile::State {
         return true;
     }
 
-    bool commit()
+    // The first step of a commit: the content complete where it waits (a
+    // temporary, a staging file, a device) and every write, flush and close
+    // checked; for a copy into the file, its lock taken and its space
+    // reserved. The file itself is not touched yet. False, with error(),
+    // and the output abandoned, on a failure.
+    bool prepare()
     {
+        if (method == Method::Closed || prepared)
+            return true;
         int e = endStream();
+        if (!e) {
+            switch (method) {
+            case Method::Closed:
+                break;
+            case Method::Direct:
+            case Method::Replace:
+                if (!(e = syncIfAsked(fd))) {
+                    const int closed = ::close(fd);
+                    fd = -1;
+                    e = closed != 0 ? errno : 0;
+                }
+                break;
+            case Method::Descriptor:
+                if (targetFd >= 0)
+                    e = lockAndReserve(false);
+                break;
+            case Method::CopyIn:
+                e = lockAndReserve(true);
+                break;
+            }
+        }
+        if (e)
+            return fail(e);
+        prepared = true;
+        return true;
+    }
+
+    // The second step, with the ending signals held by the caller: the
+    // prepared content takes the file's place.
+    bool place()
+    {
+        // From here the reserved space is the content's, whatever happens.
+        reserved = false;
+        int e = 0;
         switch (method) {
         case Method::Closed:
             return true;
         case Method::Direct:
             break;
-        case Method::Descriptor:
-            if (!e && targetFd >= 0)
-                e = addThroughDescriptor();
-            break;
         case Method::Replace:
-            if (!e)
-                e = syncIfAsked(fd);
+            if (!placeTemporary())
+                e = errno;
+            break;
+        case Method::Descriptor:
+            if (targetFd >= 0 && !(e = copyStaged(false)))
+                e = closeTarget();
             break;
         case Method::CopyIn:
-            if (!e)
-                e = copyIn();
+            if (reserveWhenPlaced)
+                e = reserveByWriting();
+            if (!e && !(e = copyStaged(true)))
+                e = ::ftruncate(targetFd, stagedSize) != 0 ? errno : closeTarget();
             break;
         }
-        if (!e) {
-            const int closed = ::close(fd);
-            fd = -1;
-            if (closed != 0)
-                e = errno;
-        }
-        if (!e && method == Method::Replace && !placeTemporary())
-            e = errno;
         if (e)
             return fail(e);
-        // Placed or copied: a renamed temporary is the file now, a staged
-        // copy has no name.
+        // Placed or copied: a renamed temporary is the file now (forgotten
+        // before any held signal could remove it), a staged copy has no name.
+        temporary.clear();
+        forgetTemporary(slot);
         close(false);
         error.clear();
         errorNumber = 0;
@@ -696,6 +831,10 @@ bool OutputFile::open(const std::string& name, const Options& options)
     if (!followLinks(name, s.target, openFile, e))
         return s.fail(e);
     const int descriptor = openFile ? ownDescriptor(s.target) : -1;
+    // Only a descriptor the program was handed: one it opened itself (a
+    // temporary of another output) is no output of the user's.
+    if (descriptor >= 0 && !openAtStart(descriptor))
+        return s.fail(EBADF);
     s.target = descriptor >= 0 ? name : s.target;
     struct stat st;
     if (options.createNew) {
@@ -739,7 +878,25 @@ bool OutputFile::write(const void* data, size_t size)
     return std::fwrite(data, 1, size, state->stream) == size && !state->writeError;
 }
 
-bool OutputFile::commit() { return state ? state->commit() : true; }
+bool OutputFile::commit() { return commitTogether({this}) == nullptr; }
+
+OutputFile* commitTogether(const std::vector<OutputFile*>& outputs)
+{
+    for (OutputFile* out : outputs)
+        if (out->state && !out->state->prepare()) {
+            for (OutputFile* other : outputs)
+                other->abandon();
+            return out;
+        }
+    const SignalsHeld held;
+    for (OutputFile* out : outputs)
+        if (out->state && !out->state->place()) {
+            for (OutputFile* other : outputs)
+                other->abandon();
+            return out;
+        }
+    return nullptr;
+}
 
 void OutputFile::abandon()
 {

@@ -2,9 +2,11 @@
 //
 // An output that exists and is not a regular file (a device, a FIFO, a
 // socket, a terminal) is written as it is: no temporary, no rename, never
-// removed. A name of an open descriptor of this process (/dev/stdout,
-// /dev/fd/N, /proc/self/fd/N) is written through that descriptor, at its
-// position and in its append mode, never reopened, cut or renamed. A
+// removed. A name of a descriptor the process was started with
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N; see program_start.h) is written
+// through that descriptor, at its position and in its append mode, never
+// reopened, cut or renamed; a name of any other descriptor of the process
+// is refused ("Bad file descriptor"). A
 // symbolic link is followed, never replaced; a dangling link creates the
 // file it names. A regular file is written to a temporary in its own folder
 // that takes the file's place only at commit, with the old file's mode and,
@@ -14,7 +16,8 @@
 // under /proc, another user's file in a sticky folder) or no temporary can
 // be made beside the file (a folder the user may not write), the new content
 // is staged elsewhere (TMPDIR, else memory) and copied into the file in
-// place at commit: under an exclusive lock on the file (flock), and only
+// place at commit: under an exclusive lock on the file (flock; another
+// process's lock is waited for a few seconds at most), and only
 // once the space for the new content is reserved in it (posix_fallocate),
 // so that a full disk leaves the earlier file as it was. (A file system
 // without reservations gets one from the C library, which writes zero bytes
@@ -36,6 +39,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 class OutputFile {
 public:
@@ -94,7 +98,7 @@ public:
     // Ends the output: the new content takes the file's place. False, with
     // error(), when any write, flush, close, rename or copy failed; the
     // temporary is then removed and the earlier file left as it was. Closed
-    // afterwards either way.
+    // afterwards either way. As commitTogether with this output alone.
     bool commit();
     // Ends the output without using what was written: the temporary is
     // removed and the file stays as it was (a Direct output, or a Descriptor
@@ -117,7 +121,22 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state;
+    friend OutputFile* commitTogether(const std::vector<OutputFile*>& outputs);
 };
+
+// Ends the outputs of one run as one: every output's content is finished
+// and checked first (complete in its temporary, its staging file or its
+// device, every write, flush and close checked; a file the content is
+// copied into locked, waiting a few seconds at most for another process's
+// lock, and its space reserved), and only then is any put in place. The
+// placing (renames, copies in place, additions through a descriptor) runs
+// with the signals that end the process held, so that one that comes
+// meanwhile ends it only afterwards, with every file whole. Null when all
+// were committed; otherwise the output that failed (its error() says why)
+// and every output abandoned, every file as it was. (Only a placing that
+// fails after others were placed, a rename refused at the last moment,
+// leaves those placed.) Outputs not open are skipped.
+OutputFile* commitTogether(const std::vector<OutputFile*>& outputs);
 
 // Writes the whole file in one call through OutputFile (sync by default,
 // for a user's saved file). False with a readable reason in error.

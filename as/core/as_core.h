@@ -163,10 +163,14 @@ extern char* tokenStart;       // where the last token began (set by gettoken)
 // assemble more than once.
 int asMain(int argc, char** argv, const AsBackEnd& target);
 [[noreturn]] void asExit(int status);   // flush and end the run; no S-record file is left
-// Where the run's messages go that are not for the standard error alone:
-// the standard output, or the standard error for a run that writes an
-// output to the standard output (which then holds only that output).
+// Where the run's messages go. Normally the summary and every message go to
+// the standard output (asMessages), and errors, warnings and the summary to
+// the standard error as well (asErrors). A run that writes an output to one
+// of the two streams sends everything, once, to the other (both pointers
+// name it); where both streams reach the output's file, everything goes once
+// to the standard error.
 extern FILE* asMessages;
+extern FILE* asErrors;
 
 // ---- source input and output files -------------------------------------------
 
@@ -188,8 +192,8 @@ void push_include(const char* directory);
 // and an output that cannot be written (a file the user may not write among
 // them) end the run with nothing written, the message naming the reason.
 int openfiles(const char* source);
-// Sets asMessages for the run of that source with the options given: the
-// standard error when an output of the run is the standard output's file.
+// Sets asMessages and asErrors for the run of that source with the options
+// given.
 void chooseMessageStream(const char* source);
 // True, with the message and every temporary removed, when an output of the
 // run is a file that the run has read: the source or an include file, the

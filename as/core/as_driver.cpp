@@ -15,6 +15,7 @@ std::string OutputTitle;
 int16_t O_directive_style_pure = 1, O_directive_style_native = 0, O_symbol_case_sensitive = 1;
 std::string AsmStartDirectory;
 FILE* asMessages = stdout;
+FILE* asErrors = stderr;
 
 namespace {
 
@@ -117,8 +118,8 @@ void toBoth(const char* text)
 {
     std::fputs(text, asMessages);
     std::fflush(asMessages);
-    if (asMessages != stderr)
-        std::fputs(text, stderr);
+    if (asMessages != asErrors)
+        std::fputs(text, asErrors);
 }
 
 [[noreturn]] void missingValue(const char* option)
@@ -207,6 +208,7 @@ int assemble(int argc, char** argv)
 {
     AsmStartDirectory = programDirectory(argc > 0 ? argv[0] : nullptr);
     asMessages = stdout;
+    asErrors = stderr;
     commandLineNotes.clear();
 
     O_list = O_warn = O_symtab = O_symdebug = O_cout = O_oflag = 0;

@@ -71,8 +71,8 @@ void Error(const char* text)
         ++Errors;
         const char *path, *name;
         currentFile(&path, &name);
-        std::fprintf(stderr, "%s (%d) Error: %s\n", path, Line_no, text);
-        if (asMessages != stderr)
+        std::fprintf(asErrors, "%s (%d) Error: %s\n", path, Line_no, text);
+        if (asMessages != asErrors)
             std::fprintf(asMessages, "%s (%d) Error: %s\n", path, Line_no, text);
         if (O_list && listfile)
             std::fprintf(listfile, "\"%s\" line %d, ERROR: %s\n", name, Line_no, text);
@@ -87,8 +87,8 @@ void Warning(const char* text)
     ++Warnings;
     const char *path, *name;
     currentFile(&path, &name);
-    std::fprintf(stderr, "%s (%d) Warning: %s\n", path, Line_no, text);
-    if (asMessages != stderr)
+    std::fprintf(asErrors, "%s (%d) Warning: %s\n", path, Line_no, text);
+    if (asMessages != asErrors)
         std::fprintf(asMessages, "%s (%d) Warning: %s\n", path, Line_no, text);
     if (O_list && listfile)
         std::fprintf(listfile, "\"%s\" LINE: %d,WARNING: %s\n", name, Line_no, text);

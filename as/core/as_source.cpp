@@ -275,15 +275,21 @@ void abandonOutputs()
     }
 }
 
-// False, with the message, when the output could not be written in full:
-// its file then stays as it was.
-bool commitOutput(Output& o)
+// The outputs given take their files' places together, or none does: false,
+// with the message, when one could not be written in full, every file then
+// as it was.
+bool commitTogether(std::initializer_list<Output*> group)
 {
-    *o.file = nullptr;
-    if (!o.out.isOpen() || o.out.commit())
+    std::vector<OutputFile*> files;
+    for (Output* o : group) {
+        *o->file = nullptr;
+        files.push_back(&o->out);
+    }
+    const OutputFile* failed = commitTogether(files);
+    if (!failed)
         return true;
-    std::fprintf(asMessages, "%s: Cannot write output file '%s': %s\n", backend->programName, o.out.name().c_str(),
-                 o.out.error().c_str());
+    std::fprintf(asMessages, "%s: Cannot write output file '%s': %s\n", backend->programName, failed->name().c_str(),
+                 failed->error().c_str());
     std::fflush(asMessages);
     return false;
 }
@@ -354,11 +360,10 @@ bool commitOutputs(bool complete)
 {
     if (refuseClashingOutputs())
         return false;
-    bool written = true;
-    if (complete)
-        written = commitOutput(objectOutput);
-    written = commitOutput(listOutput) && written;
-    written = commitOutput(coutOutput) && written;
+    // A run with errors writes its listing and C array, and still leaves no
+    // S-record file even when those could not be written.
+    const bool written = complete ? commitTogether({&objectOutput, &listOutput, &coutOutput})
+                                  : commitTogether({&listOutput, &coutOutput});
     if (objectOutput.out.isOpen())
         discardObject();
     return written;
@@ -487,14 +492,20 @@ OutputNames outputNames(const std::string& src)
     return names;
 }
 
-// True when writing the name writes the standard output's file (its
-// /dev/stdout, or the file the standard output was sent to). A terminal or
-// another device shared by both is left as it is.
-bool isStandardOutput(const std::string& name)
+// True when writing the name writes the file that the standard stream fd
+// is open on (its /dev/stdout, or the file, pipe or device the stream was
+// sent to); a device counts only when devices is set.
+bool writesStream(const std::string& name, int fd, bool devices)
 {
-    struct stat out, st;
-    return !name.empty() && ::fstat(1, &out) == 0 && !S_ISCHR(out.st_mode) && ::stat(name.c_str(), &st) == 0 &&
-           st.st_dev == out.st_dev && st.st_ino == out.st_ino;
+    struct stat stream, st;
+    return !name.empty() && ::fstat(fd, &stream) == 0 && (devices || !S_ISCHR(stream.st_mode)) &&
+           ::stat(name.c_str(), &st) == 0 && st.st_dev == stream.st_dev && st.st_ino == stream.st_ino;
+}
+
+bool streamsShareAFile()
+{
+    struct stat out, err;
+    return ::fstat(1, &out) == 0 && ::fstat(2, &err) == 0 && out.st_dev == err.st_dev && out.st_ino == err.st_ino;
 }
 
 // Opens an output; a failure ends the run with every output as it was.
@@ -512,9 +523,21 @@ void openOrEnd(Output& o, const std::string& name)
 void chooseMessageStream(const char* source)
 {
     const OutputNames names = outputNames(slashes(source));
-    const bool toStandardOutput =
-        isStandardOutput(names.object) || isStandardOutput(names.list) || isStandardOutput(names.cout);
-    asMessages = toStandardOutput ? stderr : stdout;
+    auto written = [&names](int fd, bool devices) {
+        return writesStream(names.object, fd, devices) || writesStream(names.list, fd, devices) ||
+               writesStream(names.cout, fd, devices);
+    };
+    asMessages = stdout;
+    asErrors = stderr;
+    const bool toOutput = written(1, true), toError = written(2, true);
+    if (toOutput != toError && !streamsShareAFile()) {
+        // The stream that is free gets every message, the reasons of a
+        // failure too: the other holds an output and nothing else.
+        asMessages = asErrors = toOutput ? stderr : stdout;
+    } else if (written(1, false)) {
+        // Both streams reach the output's file: once, on the error stream.
+        asMessages = stderr;
+    }
 }
 
 int openfiles(const char* source)

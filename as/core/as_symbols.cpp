@@ -206,12 +206,15 @@ void symwrite()
 {
     if (!O_symtab)
         return;
-    FILE* out = (O_list && listfile) ? listfile : stdout;
+    // Without a listing the table goes where the messages go: never into an
+    // output that the standard output holds.
+    const bool toMessages = !(O_list && listfile);
+    FILE* out = toMessages ? asMessages : listfile;
     bool wide = backend->symbolDigits == 8;
     bool first = true;
     forEachSymbol([&](Symbol* s) {
         if (first) {
-            if (wide || out == stdout)
+            if (wide || toMessages)
                 std::fputs("\n--\tSYMBOL TABLE:\n--\tVALUE   \tSYMBOL ", out);
             else
                 std::fputs("\n--\tSYMBOL TABLE:\n--\tVALUE\tSYMBOL ", out);
@@ -222,8 +225,8 @@ void symwrite()
         else
             std::fprintf(out, "\n\t%4.4X\t%s", static_cast<uint32_t>(s->value), s->name);
     });
-    // The summary lines follow on standard output; end the table's last line.
-    if (!first && out == stdout)
+    // The summary lines follow; end the table's last line.
+    if (!first && toMessages)
         std::fputc('\n', out);
 }
 

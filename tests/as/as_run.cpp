@@ -96,13 +96,22 @@ pid_t startPath(const std::string& dir, const std::string& program, const std::v
     const pid_t pid = ::fork();
     if (pid != 0)
         return pid;
-    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | (how.appendToOutput ? O_APPEND : 0), 0644);
+    const int out = ::open((how.outputTo.empty() || how.outputTo == "-" ? outFile : dir + "/" + how.outputTo).c_str(),
+                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (how.appendToOutput ? O_APPEND : 0), 0644);
     if (out >= 0 && !how.outputBefore.empty() &&
         ::write(out, how.outputBefore.data(), how.outputBefore.size()) != static_cast<ssize_t>(how.outputBefore.size()))
         ::_exit(127);
-    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open((how.errorTo.empty() || how.errorTo == "-" ? errFile : dir + "/" + how.errorTo).c_str(),
+                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(dir.c_str()) != 0)
         ::_exit(127);
+    // The program gets the standard streams and no other descriptor of the
+    // test's (nor of whatever started the test).
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    if (how.outputTo == "-")
+        ::close(1);
+    if (how.errorTo == "-")
+        ::close(2);
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
         std::signal(s, SIG_DFL);
     // A run ended by a signal that dumps core leaves no core file behind.

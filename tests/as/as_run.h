@@ -30,6 +30,10 @@ struct RunAs {
     // appending; otherwise it starts empty.
     bool appendToOutput = false;
     std::string outputBefore = {};
+    // The standard output or error sent elsewhere: a name in the directory
+    // (a device, a file made when missing), or "-" for a stream that is
+    // closed when the program starts. RunResult then has nothing of it.
+    std::string outputTo = {}, errorTo = {};
 };
 
 // A fresh directory below the build tree, emptied on creation.

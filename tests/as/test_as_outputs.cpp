@@ -62,8 +62,8 @@ bool privateMounts()
 constexpr unsigned nullDevice = 3, fullDevice = 7;
 
 // LargeFaulty: Large with an error in its last line, after more than
-// 64 KiB of records.
-enum class Source { Clean, Faulty, Large, LargeFaulty };
+// 64 KiB of records. Warned: a warning, no error.
+enum class Source { Clean, Faulty, Large, LargeFaulty, Warned };
 
 struct OutputCase {
     const char* name;
@@ -107,6 +107,8 @@ std::string sourceText(const std::string& program, Source source)
 {
     if (source == Source::Faulty)
         return " FOO\n";
+    if (source == Source::Warned)
+        return " LIST\n";
     if (source == Source::Large || source == Source::LargeFaulty) {
         std::string text = " ORG 0\n";
         for (int i = 0; i < 12000; ++i)
@@ -317,9 +319,18 @@ const std::vector<OutputCase> outputCases = {
     // Write failures name the system's reason and keep the earlier file.
     {"-o names a full device", {"-o", "full"}, {device("full", fullDevice)}, 1,
      "BRASM09: Cannot write output file 'full': No space left on device\n", {device("full", fullDevice)}},
-    {"a listing on a full device fails the run, the S-record file is still written", {"-L"},
-     {device("a.lst", fullDevice)}, 1, "BRASM09: Cannot write output file 'a.lst': No space left on device\n",
-     {device("a.lst", fullDevice), file("a.s19", "{s19}")}},
+    // A run's outputs take their places together or not at all.
+    {"a listing on a full device fails the run, the earlier S-record file stays", {"-L"},
+     {file("a.s19", "OLD"), symlinkTo("a.lst", "full"), device("full", fullDevice)}, 1,
+     "BRASM09: Cannot write output file 'a.lst': No space left on device\n",
+     {file("a.s19", "OLD"), symlinkTo("a.lst", "full"), device("full", fullDevice)}, {}, Source::Large},
+    {"a C array on a full device leaves the S-record file and a hard-linked listing as they were", {"-L", "-A"},
+     {file("a.s19", "OLD"), file("a.lst", "old listing"), hardLinkTo("keep.lst", "a.lst"),
+      symlinkTo("a_cout.c", "full"), device("full", fullDevice)},
+     1, "BRASM09: Cannot write output file 'a_cout.c': No space left on device\n",
+     {file("a.s19", "OLD"), file("a.lst", "old listing"), hardLinkTo("keep.lst", "a.lst"),
+      symlinkTo("a_cout.c", "full")},
+     {}, Source::Large},
     {"an S-record file past the file size limit keeps the earlier file", {}, {file("a.s19", "old", 0600)}, 1,
      "BRASM09: Cannot write output file 'a.s19': File too large\n", {file("a.s19", "old", 0600)}, RunAs{false, 4096},
      Source::Large},
@@ -356,6 +367,27 @@ const std::vector<OutputCase> outputCases = {
     {"a C array linked to the standard output holds only the array", {"-A"}, {symlinkTo("a_cout.c", "/dev/stdout")}, 0,
      "{c}", {symlinkTo("a_cout.c", "/dev/stdout"), file("a.s19", "{s19}")}, {}, Source::Clean, "brasm09",
      "-- No errors.\n"},
+    // A descriptor is an output only when the run was handed it: the name
+    // of one the run opened itself (the S-record file's temporary) is refused.
+    {"a link to a descriptor the run was not started with is refused", {"-L"},
+     {file("a.s19", "OLD"), symlinkTo("a.lst", "/dev/fd/3")}, 1,
+     "{dir}/a.s09 (0)Fatal error: Cannot create output fil 'a.lst': Bad file descriptor\n",
+     {file("a.s19", "OLD"), symlinkTo("a.lst", "/dev/fd/3")}},
+    // While one standard stream holds an output, every message goes to the
+    // other one, the reason of a failure too.
+    {"-o /dev/stdout on a full device tells why on the standard error", {"-o", "/dev/stdout"},
+     {device("full", fullDevice)}, 1, "", {device("full", fullDevice)}, RunAs{false, -1, {}, false, {}, "full"},
+     Source::Clean, "brasm09", "BRASM09: Cannot write output file '/dev/stdout': No space left on device\n"},
+    {"-o /dev/stderr holds only the records, the messages go to the standard output", {"-o", "/dev/stderr", "-w"},
+     {}, 0, "{dir}/a.s09 (1) Warning: Old fashioned directive: 'LIST', use 'OPTION LIST' instead\n-- No errors.\n1 warning(s).\n",
+     {file("e.s19", "{s19}")}, RunAs{false, -1, {}, false, {}, {}, "e.s19"}, Source::Warned},
+    // A standard stream closed at the start takes nothing of the run.
+    {"a closed standard error leaves the S-record file whole", {"-w"}, {}, 0,
+     "{dir}/a.s09 (1) Warning: Old fashioned directive: 'LIST', use 'OPTION LIST' instead\n-- No errors.\n1 warning(s).\n",
+     {file("a.s19", "{s19}")}, RunAs{false, -1, {}, false, {}, {}, "-"}, Source::Warned},
+    {"a closed standard output leaves the S-record file whole", {"-w"}, {}, 0, "", {file("a.s19", "{s19}")},
+     RunAs{false, -1, {}, false, {}, "-"}, Source::Warned, "brasm09",
+     "{dir}/a.s09 (1) Warning: Old fashioned directive: 'LIST', use 'OPTION LIST' instead\nNo errors.\n1 warning(s).\n"},
     // The other assemblers write through the same code.
     {"brasm11 -o names a null device", {"-o", "null"}, {device("null", nullDevice)}, 0, noErrors,
      {device("null", nullDevice)}, {}, Source::Clean, "brasm11"},

@@ -3,6 +3,7 @@
 // in a child process inside its own scratch folder, as the ordinary user
 // where it needs one.
 #include "file_output.h"
+#include "program_start.h"
 #include "case_name.h"
 #include "ordinary_user.h"
 #include "scratch_dir.h"
@@ -571,6 +572,8 @@ TEST_P(Writes, FileStateAfterCommit)
             if (at != std::string::npos)
                 name.replace(at, 3, std::to_string(::open("f", flags)));
         }
+        // As a program started with those descriptors.
+        startProgram();
         OutputFile out;
         const bool opened = out.open(name, c.options);
         std::string method = methodName(out.method());
