@@ -541,6 +541,13 @@ INSTANTIATE_TEST_SUITE_P(Brasm09, Interrupted,
                                            Interruption{"SIGUSR2", SIGUSR2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The path of a tool found on the search path, or "" when it is missing.
+std::string toolPath(const std::string& tool)
+{
+    const std::string found = toolOutput({"sh", "-c", "command -v \"$0\"", tool});
+    return found.substr(0, found.find('\n'));
+}
+
 // A signal that comes while a temporary is being made, before it is
 // recorded for removal: strace sends SIGTERM at the k-th getcwd of the run
 // (the component asks for the working folder to record a temporary), for
@@ -548,9 +555,9 @@ INSTANTIATE_TEST_SUITE_P(Brasm09, Interrupted,
 // earlier S-record file unless the run finished.
 TEST(Brasm09Signals, ATerminationWhileATemporaryIsMadeLeavesNone)
 {
-    if (!haveTool("strace"))
+    if (toolPath("strace").empty())
         GTEST_SKIP() << "strace is not installed";
-    const std::string strace = toolOutput({"sh", "-c", "command -v strace"});
+    const std::string strace = toolPath("strace");
     Scratch s = Scratch::forCurrentTest();
     s.write("a.s09", sourceText("brasm09", Source::Clean));
     const auto written = referenceOutputs(s, "brasm09", Source::Clean);
@@ -559,7 +566,7 @@ TEST(Brasm09Signals, ATerminationWhileATemporaryIsMadeLeavesNone)
         SCOPED_TRACE("SIGTERM at getcwd " + std::to_string(k));
         s.write("a.s19", "old");
         ::unlink(s.path("a.lst").c_str());
-        const RunResult r = s.runPath(strace.substr(0, strace.find('\n')),
+        const RunResult r = s.runPath(strace,
                                       {"-qq", "-e", "trace=getcwd", "-e",
                                        "inject=getcwd:signal=SIGTERM:when=" + std::to_string(k),
                                        std::string(VEXA_BINARY_DIR) + "/bin/brasm09", "-L", "a.s09"});
@@ -575,5 +582,120 @@ TEST(Brasm09Signals, ATerminationWhileATemporaryIsMadeLeavesNone)
     }
     EXPECT_GE(ended, 2) << "the runs were not interrupted";
 }
+
+// Runs brasm09 under strace, which sends SIGTERM at the k-th call of the
+// kind named.
+RunResult underStrace(const Scratch& s, const std::string& call, int k, const std::vector<std::string>& args,
+                      const RunAs& how = {})
+{
+    std::vector<std::string> all = {"-qq", "-e", "trace=" + call, "-e",
+                                    "inject=" + call + ":signal=SIGTERM:when=" + std::to_string(k),
+                                    std::string(VEXA_BINARY_DIR) + "/bin/brasm09"};
+    all.insert(all.end(), args.begin(), args.end());
+    return s.runPath(toolPath("strace"), all, how);
+}
+
+// A signal that comes while the outputs take their places ends the run only
+// once all are in place: a listing copied into its file in place (it has a
+// second hard link) never holds the new head and the old tail. strace sends
+// SIGTERM at each of the first writes of that copy in turn.
+TEST(Brasm09Signals, ATerminationWhileAListingIsCopiedInLeavesItWhole)
+{
+    if (toolPath("strace").empty())
+        GTEST_SKIP() << "strace is not installed";
+    Scratch s = Scratch::forCurrentTest();
+    s.write("a.s09", sourceText("brasm09", Source::Large));
+    const auto written = referenceOutputs(s, "brasm09", Source::Large);
+    std::string old;
+    while (old.size() < 200000)
+        old += "OLD\n";
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE("SIGTERM at pwrite64 " + std::to_string(k));
+        ::unlink(s.path("b.lst").c_str());
+        s.write("a.lst", old);
+        s.write("a.s19", "OLD");
+        ASSERT_EQ(::link(s.path("a.lst").c_str(), s.path("b.lst").c_str()), 0);
+        const RunResult r = underStrace(s, "pwrite64", k, {"-L", "a.s09"});
+        EXPECT_EQ(r.signal, SIGTERM) << r.err;
+        EXPECT_TRUE(s.read("b.lst") == written.at("{lst}")) << "the listing is not whole";
+        EXPECT_EQ(s.read("a.s19"), written.at("{s19}"));
+        EXPECT_EQ(s.files(), (std::set<std::string>{"a.s09", "a.lst", "a.s19", "b.lst"}));
+    }
+}
+
+// The same for a standard output that is a file opened for appending: the
+// records are added whole or not at all. strace sends SIGTERM at each of
+// the first writes of the run in turn (those of the records to the staging
+// file, then those of the addition).
+TEST(Brasm09Signals, ATerminationWhileRecordsAreAddedToTheStandardOutputLeavesThemWhole)
+{
+    if (toolPath("strace").empty())
+        GTEST_SKIP() << "strace is not installed";
+    Scratch s = Scratch::forCurrentTest();
+    s.write("a.s09", sourceText("brasm09", Source::Large));
+    const auto written = referenceOutputs(s, "brasm09", Source::Large);
+    const std::string earlier = "EARLIER\n";
+    int endedAfterTheAddition = 0;
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE("SIGTERM at write " + std::to_string(k));
+        const RunResult r = underStrace(s, "write", k, {"-o", "/dev/stdout", "a.s09"},
+                                        RunAs{false, -1, {}, true, earlier});
+        EXPECT_EQ(r.signal, SIGTERM) << r.err;
+        EXPECT_TRUE(r.out == earlier || r.out == earlier + written.at("{s19}"))
+            << "the standard output holds part of the records (" << r.out.size() << " bytes)";
+        endedAfterTheAddition += r.out != earlier;
+        EXPECT_EQ(s.files(), (std::set<std::string>{"a.s09"}));
+    }
+    EXPECT_GE(endedAfterTheAddition, 1) << "no signal came while the records were added";
+}
+
+// Locks on an output: one taken through a descriptor that the caller
+// shares is gone when the run ends, and one that another process keeps
+// fails the run after a few seconds, the file as it was. Each runs under a
+// time limit, so that a wait without end fails instead of hanging.
+struct LockCase {
+    const char* name;
+    std::vector<std::string> command;  // "{brasm09}" is the assembler's path
+    int status;
+    std::string out;
+    std::map<std::string, std::string> after;  // file contents
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+
+class Locks : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(Locks, NoWaitWithoutEnd)
+{
+    const LockCase& c = GetParam();
+    if (toolPath("flock").empty() || toolPath("timeout").empty())
+        GTEST_SKIP() << "flock or timeout is not installed";
+    Scratch s = Scratch::forCurrentTest();
+    s.write("a.s09", sourceText("brasm09", Source::Clean));
+    s.write("a.s19", "OLD");
+    ASSERT_EQ(::link(s.path("a.s19").c_str(), s.path("b.s19").c_str()), 0);
+    const auto written = referenceOutputs(s, "brasm09", Source::Clean);
+    std::vector<std::string> args = {"20"};
+    for (const std::string& a : c.command)
+        args.push_back(a == "{brasm09}" ? std::string(VEXA_BINARY_DIR) + "/bin/brasm09" : a);
+    const RunResult r = s.runPath(toolPath("timeout"), args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    for (const auto& [file, text] : c.after)
+        EXPECT_EQ(s.read(file), expand(text, s.dir(), written)) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Brasm09, Locks,
+    ::testing::Values(
+        LockCase{"two_descriptors_of_one_file_take_a_run_each",
+                 {"bash", "-c", "exec 3>>log 4>>log; \"$0\" -o /dev/fd/3 a.s09 && \"$0\" -o /dev/fd/4 a.s09",
+                  "{brasm09}"},
+                 0, noErrors + noErrors, {{"log", "{s19}{s19}"}}},
+        LockCase{"a_file_another_process_keeps_locked_fails_the_run",
+                 {"flock", "a.s19", "{brasm09}", "a.s09"},
+                 1, "BRASM09: Cannot write output file 'a.s19': The file is locked by another process\n",
+                 {{"a.s19", "OLD"}, {"b.s19", "OLD"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

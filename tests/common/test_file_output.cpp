@@ -7,6 +7,7 @@
 #include "case_name.h"
 #include "ordinary_user.h"
 #include "scratch_dir.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <poll.h>
 #include <string>
@@ -518,6 +521,9 @@ const std::vector<WriteCase> writeCases = {
     {"an abandoned output to an open descriptor adds nothing", WriteCase::Anyone,
      [](Folder& d) { d.write("f", "old"); }, "/dev/fd/{a}", fresh, "descriptor", false, "",
      [](Folder& d) { EXPECT_EQ(d.read("f"), "old"); }, [] {}, true},
+    {"a descriptor opened after the program started is refused", WriteCase::Anyone,
+     [](Folder& d) { d.write("f", "old"); }, "/dev/fd/{a}", fresh, "closed", false, "Bad file descriptor",
+     [](Folder& d) { EXPECT_EQ(d.read("f"), "old"); }, [] { startProgram(); }},
     {"an open descriptor read only is refused, not reopened", WriteCase::Anyone,
      [](Folder& d) { d.write("f", "old"); }, "/proc/self/fd/{r}", fresh, "closed", false, "Bad file descriptor",
      [](Folder& d) { EXPECT_EQ(d.read("f"), "old"); }},
@@ -624,9 +630,44 @@ TEST(OutputFile, AbandonKeepsTheEarlierFile)
     EXPECT_EQ(d.hidden(), std::vector<std::string>());
 }
 
+// True while /proc/locks lists a request of the process that waits for a
+// lock ("1: -> FLOCK  ADVISORY  WRITE 1234 ...").
+bool waitsForALock(pid_t pid)
+{
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, arrow, kind, advisory, access, owner;
+        fields >> number >> arrow >> kind >> advisory >> access >> owner;
+        if (arrow == "->" && owner == std::to_string(pid))
+            return true;
+    }
+    return false;
+}
+
+// Commits f (a hard link of g, so copied in place) in a child process in
+// the folder; the child's exit status tells the outcome: 0 committed, 3
+// not committed with the lock's reason, 4 not committed otherwise.
+pid_t commitInChild(const Folder& d, const std::string& content)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(10);
+        OutputFile out;
+        if (::chdir(d.dir().c_str()) != 0 || !out.open("f"))
+            ::_exit(2);
+        out.write(content);
+        if (out.commit())
+            ::_exit(0);
+        ::_exit(out.error() == "The file is locked by another process" ? 3 : 4);
+    }
+    return pid;
+}
+
 // Two runs copying into one file at the same moment must not mix their
-// content: the copy in place waits for the file's exclusive lock, here held
-// by the test, and the file stays as it was meanwhile.
+// content: the copy in place waits in the kernel for the file's exclusive
+// lock, here held by the test, and the file stays as it was meanwhile.
 TEST(OutputFile, CopyInWaitsForTheFilesLock)
 {
     Folder d;
@@ -635,25 +676,109 @@ TEST(OutputFile, CopyInWaitsForTheFilesLock)
     const int held = ::open(d.path("f").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(10);
-        OutputFile out;
-        if (::chdir(d.dir().c_str()) != 0 || !out.open("f"))
-            ::_exit(2);
-        out.write(larger);
-        ::_exit(out.commit() ? 0 : 3);
-    }
+    const pid_t pid = commitInChild(d, larger);
     ASSERT_GT(pid, 0);
-    ::usleep(300000);
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the copy did not wait for the lock";
+    EXPECT_TRUE(waitUntil([pid] { return waitsForALock(pid); }, 10)) << "the copy did not wait for the lock";
     EXPECT_EQ(d.read("g"), "old");
     ::flock(held, LOCK_UN);
     ::close(held);
+    int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(d.read("g"), larger);
+}
+
+// A lock that another process keeps is waited for a few seconds, not for
+// ever: the commit then fails with the reason, the file as it was.
+TEST(OutputFile, ALockKeptByAnotherProcessFailsTheCommitInTime)
+{
+    Folder d;
+    d.write("f", "old");
+    ASSERT_EQ(::link(d.path("f").c_str(), d.path("g").c_str()), 0);
+    const int held = ::open(d.path("f").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const pid_t pid = commitInChild(d, larger);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(held);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    EXPECT_EQ(d.read("g"), "old");
+    EXPECT_EQ(d.hidden(), std::vector<std::string>());
+}
+
+// A descriptor handed to the program shares its open file with the
+// caller's: its lock is released before the output ends, or the next
+// writer of the file would wait on a lock nobody releases.
+TEST(OutputFile, ADescriptorsLockEndsWithTheOutput)
+{
+    Folder d;
+    d.write("f", "old\n");
+    const Outcome o = inChild(d, false, [] {
+        const int caller = ::open("f", O_WRONLY | O_APPEND);
+        startProgram();
+        OutputFile out;
+        if (!out.open("/dev/fd/" + std::to_string(caller)) || !out.write(fresh) || !out.commit())
+            return "not committed: " + out.error();
+        const int other = ::open("f", O_RDONLY);
+        return std::string(::flock(other, LOCK_EX | LOCK_NB) == 0 ? "free" : "still locked");
+    });
+    EXPECT_EQ(o.text, "free");
+    EXPECT_EQ(d.read("f"), "old\n" + fresh);
+}
+
+// The outputs of one run take their places together: when one cannot be
+// written, none is put in place, whatever way each reaches its file.
+struct TogetherCase {
+    const char* name;
+    std::vector<std::string> outputs;  // in the folder; "full" is the full device
+    int failed;                        // the output that fails, -1 none
+    std::string error;
+};
+
+TEST(OutputFile, OutputsCommittedTogetherOrNotAtAll)
+{
+    if (!root())
+        GTEST_SKIP() << "only root makes device nodes";
+    const TogetherCase cases[] = {
+        {"all written", {"r", "h"}, -1, ""},
+        {"a full device after a replaced and a hard-linked file", {"r", "h", "full"}, 2, "No space left on device"},
+        {"a full device before them", {"full", "r", "h"}, 0, "No space left on device"},
+        {"past the file size limit", {"r", "big"}, 1, "File too large"},
+    };
+    for (const TogetherCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder d;
+        d.write("r", "old r");
+        d.write("h", "old h");
+        ASSERT_EQ(::link(d.path("h").c_str(), d.path("h2").c_str()), 0);
+        ASSERT_EQ(::mknod(d.path("full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+        const Outcome o = inChild(d, false, [&c] {
+            limitFileSize(1 << 20);
+            std::vector<std::unique_ptr<OutputFile>> files;
+            std::vector<OutputFile*> outputs;
+            for (const std::string& name : c.outputs) {
+                files.push_back(std::make_unique<OutputFile>());
+                if (!files.back()->open(name))
+                    return "not opened: " + name;
+                files.back()->write(name == "big" ? std::string(2 << 20, 'x') : "new " + name);
+                outputs.push_back(files.back().get());
+            }
+            const OutputFile* failed = commitTogether(outputs);
+            for (size_t i = 0; i < outputs.size(); ++i)
+                if (failed == outputs[i])
+                    return std::to_string(i) + "|" + failed->error();
+            return std::string(failed ? "?" : "-1|");
+        });
+        EXPECT_EQ(o.text, std::to_string(c.failed) + "|" + c.error);
+        const bool written = c.failed < 0;
+        EXPECT_EQ(d.read("r"), written ? "new r" : "old r");
+        EXPECT_EQ(d.read("h2"), written ? "new h" : "old h");
+        EXPECT_EQ(d.status("h").st_size, d.status("h2").st_size);
+        EXPECT_EQ(d.read("big"), "(none)");
+        EXPECT_EQ(d.hidden(), std::vector<std::string>());
+    }
 }
 
 // An output that must not wait (a window's): a FIFO without a reader is an

@@ -1,0 +1,20 @@
+// Waits for what a step must show (a lock request in /proc/locks, a file, a
+// line), looking again every few milliseconds; never a fixed pause.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+// True as soon as shown() is; false when it was not within the time.
+inline bool waitUntil(const std::function<bool()>& shown, int seconds = 30)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        if (shown())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
