@@ -665,17 +665,29 @@ pid_t commitInChild(const Folder& d, const std::string& content)
     return pid;
 }
 
+// f and g are one file holding "old", so that an output of f is copied into
+// it in place, and the test holds its lock: the lock's descriptor, or -1.
+int lockedLinkedFile(const Folder& d)
+{
+    d.write("f", "old");
+    if (::link(d.path("f").c_str(), d.path("g").c_str()) != 0)
+        return -1;
+    const int held = ::open(d.path("f").c_str(), O_RDONLY | O_CLOEXEC);
+    if (held >= 0 && ::flock(held, LOCK_EX) != 0) {
+        ::close(held);
+        return -1;
+    }
+    return held;
+}
+
 // Two runs copying into one file at the same moment must not mix their
 // content: the copy in place waits in the kernel for the file's exclusive
 // lock, here held by the test, and the file stays as it was meanwhile.
 TEST(OutputFile, CopyInWaitsForTheFilesLock)
 {
     Folder d;
-    d.write("f", "old");
-    ASSERT_EQ(::link(d.path("f").c_str(), d.path("g").c_str()), 0);
-    const int held = ::open(d.path("f").c_str(), O_RDONLY | O_CLOEXEC);
+    const int held = lockedLinkedFile(d);
     ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
     const pid_t pid = commitInChild(d, larger);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(waitUntil([pid] { return waitsForALock(pid); }, 10)) << "the copy did not wait for the lock";
@@ -693,11 +705,8 @@ TEST(OutputFile, CopyInWaitsForTheFilesLock)
 TEST(OutputFile, ALockKeptByAnotherProcessFailsTheCommitInTime)
 {
     Folder d;
-    d.write("f", "old");
-    ASSERT_EQ(::link(d.path("f").c_str(), d.path("g").c_str()), 0);
-    const int held = ::open(d.path("f").c_str(), O_RDONLY | O_CLOEXEC);
+    const int held = lockedLinkedFile(d);
     ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
     const pid_t pid = commitInChild(d, larger);
     ASSERT_GT(pid, 0);
     int status = 0;
