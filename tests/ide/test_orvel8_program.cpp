@@ -572,8 +572,8 @@ TEST_F(Orvel8Program, AListingFifoWithoutAReaderEndsTheBuildAndNotTheWindow)
         if (!built)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ASSERT_TRUE(built) << "the build waits for a reader of the listing";
-    EXPECT_EQ(stop(5), 0);
+    EXPECT_TRUE(built) << "the build waits for a reader of the listing";
+    EXPECT_EQ(stop(5), 0) << "a termination request cannot end the wait";
     EXPECT_TRUE(fs::is_fifo(work / "prog.lst"));
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(work))
