@@ -530,32 +530,44 @@ TEST_F(Orvel8Program, ASignalIgnoredAtTheStartStaysIgnored)
     }
 }
 
+namespace {
+
+// Stand-ins for the Holm board's GNU tools in the program's folder, each
+// making its output in the working directory; the lister's body is given.
+void writeHolmGnuTools(const fs::path& bin, const std::string& lister)
+{
+    const auto tool = [&](const char* name, const std::string& body) {
+        std::ofstream(bin / name) << "#!/bin/sh\n" << body;
+        fs::permissions(bin / name, fs::perms::owner_all);
+    };
+    tool("m6809-elf-as", ": > prog.o\n");
+    tool("m6809-elf-ld", ": > prog.elf\n");
+    tool("m6809-elf-objcopy", ": > prog.s19\n");
+    tool("m6809-elf-objdump", lister);
+}
+
+const char holmGnuSettings[] = "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=1234\n"
+                               "[Configuration/Platform/HOLM]\nopt_usegas=1\n";
+
+} // namespace
+
 // A listing that is a FIFO nobody reads: the build does not wait for a
 // reader (the window would freeze in the open, out of reach of a
 // termination request); the listing tool runs, the build ends with the
 // error, and the program still ends in time. The program runs from a
-// folder of its own with stand-ins for the Holm board's GNU tools; the
-// build is started with keys on the display.
+// folder of its own with stand-ins for the GNU tools; the build is started
+// with keys on the display.
 TEST_F(Orvel8Program, AListingFifoWithoutAReaderEndsTheBuildAndNotTheWindow)
 {
     const fs::path bin = home / "bin", listed = home / "listed";
     fs::create_directories(bin);
     fs::copy_file(program, bin / "orvel8");
     program = bin / "orvel8";
-    const auto tool = [&](const char* name, const std::string& body) {
-        std::ofstream(bin / name) << "#!/bin/sh\n" << body;
-        fs::permissions(bin / name, fs::perms::owner_all);
-    };
-    // The build runs in the working directory, where the outputs land.
-    tool("m6809-elf-as", ": > prog.o\n");
-    tool("m6809-elf-ld", ": > prog.elf\n");
-    tool("m6809-elf-objcopy", ": > prog.s19\n");
-    tool("m6809-elf-objdump", ": > '" + listed.string() + "'\necho listing\n");
+    writeHolmGnuTools(bin, ": > '" + listed.string() + "'\necho listing\n");
     std::ofstream(work / "prog.s09") << "  nop\n";
     ASSERT_EQ(::mkfifo((work / "prog.lst").c_str(), 0644), 0);
     fs::create_directories(settings.parent_path());
-    std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=1234\n"
-                            << "[Configuration/Platform/HOLM]\nopt_usegas=1\n";
+    std::ofstream(settings) << holmGnuSettings;
     ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
     const std::string main = waitForWindow("orvel8", "Orvel8 [Holm/MC6809]");
     ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
@@ -579,6 +591,42 @@ TEST_F(Orvel8Program, AListingFifoWithoutAReaderEndsTheBuildAndNotTheWindow)
     for (const auto& entry : fs::directory_iterator(work))
         names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"prog.s09", "prog.elf", "prog.s19", "prog.lst"}));
+}
+
+// A listing tool that does not end: the program ends in time all the same
+// (without its close), and nothing of the listing is left beside the other
+// outputs, no temporary either; an earlier listing stays as it was.
+TEST_F(Orvel8Program, EndsInTimeWhileTheListingToolDoesNotEndAndLeavesNoTemporary)
+{
+    const fs::path bin = home / "bin", toolPid = home / "tool.pid";
+    fs::create_directories(bin);
+    fs::copy_file(program, bin / "orvel8");
+    program = bin / "orvel8";
+    writeHolmGnuTools(bin, "echo $$ > '" + toolPid.string() + "'\nexec sleep 60\n");
+    std::ofstream(work / "prog.s09") << "  nop\n";
+    std::ofstream(work / "prog.lst") << "earlier\n";
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << holmGnuSettings;
+    ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
+    const std::string main = waitForWindow("orvel8", "Orvel8 [Holm/MC6809]");
+    ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
+    ASSERT_TRUE(pressKeys(main, {"F10", "Right", "Right", "Right", "Down", "Return"}));
+    const std::string chooser = waitForWindow("orvel8", "Assemble file");
+    ASSERT_FALSE(chooser.empty());
+    ASSERT_TRUE(pressKeys(chooser, {"ctrl+l", "type:" + (work / "prog.s09").string(), "Return"}));
+    for (int i = 0; i < 300 && readFile(toolPid).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const pid_t tool = std::atoi(readFile(toolPid).c_str());
+    ASSERT_GT(tool, 0) << "the listing tool did not start";
+
+    EXPECT_EQ(stop(5), 0);
+    ::kill(tool, SIGKILL);
+    EXPECT_EQ(readFile(work / "prog.lst"), "earlier\n");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work))
+        names.insert(entry.path().filename().string());
+    // The object file stays: the build never got to its end.
+    EXPECT_EQ(names, (std::set<std::string>{"prog.s09", "prog.o", "prog.elf", "prog.s19", "prog.lst"}));
 }
 
 // Without a home in the environment the settings live in the home of the
