@@ -21,7 +21,7 @@ endif()
 # GLib tells whether a handler's loop is running.
 add_library(vexa_termination STATIC termination.cpp)
 target_include_directories(vexa_termination PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(vexa_termination PUBLIC vexa_wx)
+target_link_libraries(vexa_termination PUBLIC vexa_wx PRIVATE vexa_file_output)
 if(TARGET PkgConfig::GOBJECT2)
   target_link_libraries(vexa_termination PRIVATE PkgConfig::GOBJECT2)
   target_compile_definitions(vexa_termination PRIVATE VEXA_GOBJECT=1)

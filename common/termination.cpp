@@ -1,5 +1,7 @@
 #include "termination.h"
 
+#include "file_output.h"
+
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
@@ -121,6 +123,9 @@ private:
         retry_.Stop();
         if (steps_.lastWrites)
             steps_.lastWrites();
+        // The outputs still open are never committed now: their
+        // temporaries would stay beside the files.
+        removeOutputTemporaries();
         std::fflush(nullptr);
         // Not exit: the toolkit's windows are still in use by the loops on
         // the stack, and their destructors must not run under them.
@@ -254,6 +259,12 @@ void closeOnTermination(TerminationSteps steps)
 {
     if (!termination)
         termination = new Termination(std::move(steps));
-    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        // Ignored when the program was started (nohup, a background job of
+        // a script): whoever started it asked for that, and it stays so.
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN)
+            continue;
         wxTheApp->SetSignalHandler(signal, onSignal);
+    }
 }

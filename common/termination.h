@@ -19,8 +19,9 @@
 // terminal that went) gives no time to ask anybody: `rescue` runs at once,
 // before anything is closed, and writes what the close would lose. When the
 // close still cannot run in time (something keeps the program out of its
-// main loop), `lastWrites` writes what the close would have written and the
-// program ends without the close.
+// main loop), `lastWrites` writes what the close would have written, the
+// temporaries of outputs still open are removed, and the program ends
+// without the close.
 #pragma once
 
 #include <functional>
@@ -36,6 +37,7 @@ struct TerminationSteps {
     std::function<void()> lastWrites;
 };
 
-// Installs the handlers of SIGTERM, SIGHUP and SIGINT; call once the
-// application object exists (in OnInit).
+// Installs the handlers of SIGTERM, SIGHUP and SIGINT, except for a signal
+// that is ignored when this is called (nohup), which stays ignored; call
+// once the application object exists (in OnInit).
 void closeOnTermination(TerminationSteps steps);

@@ -264,16 +264,19 @@ int executeToolToFile(ToolRunner& runner, const std::vector<std::string>& argv, 
 {
     if (argv.empty())
         return 0;
-    OutputFile file;
-    if (!file.open(path)) {
-        log.show({"Cannot write \"" + path + "\": " + file.error()});
-        return -1;
-    }
     std::vector<std::string> lines;
     const int code = runAndShow(runner, argv, tool, log, &lines);
-    if (code != 0) {
-        file.abandon();
+    if (code != 0)
         return code;
+    // Opened only now, and without waiting for a FIFO's reader: nothing of
+    // the output is open while the tool runs, and the window never freezes
+    // in an open that no termination request can end.
+    OutputFile::Options options;
+    options.noWait = true;
+    OutputFile file;
+    if (!file.open(path, options)) {
+        log.show({"Cannot write \"" + path + "\": " + file.error()});
+        return -1;
     }
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i)

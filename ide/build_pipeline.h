@@ -90,8 +90,10 @@ int executeTool(ToolRunner& runner, const std::vector<std::string>& argv, const 
 // after the last), written through the file-output component: the file takes
 // the output only when the tool succeeded, so a failed step leaves no empty
 // or partial file and an earlier one as it was. Its error stream is dropped
-// when it succeeds; a failure is logged as above. A file that cannot be
-// written is named in the log with the system's reason: -1.
+// when it succeeds; a failure is logged as above. The file is opened once the
+// tool has succeeded, without waiting (a FIFO without a reader is an error).
+// A file that cannot be written is named in the log with the system's
+// reason: -1.
 int executeToolToFile(ToolRunner& runner, const std::vector<std::string>& argv, const std::string& tool,
                       const std::string& path, BuildLog& log);
 

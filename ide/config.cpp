@@ -116,7 +116,8 @@ void OpenConfig()
         frame->m_gdbPort = defaultPort;
     const wxString folder = settingsFolder();
     // A fresh account may not have the configuration directory itself yet.
-    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL))
+    // Without a folder (no home anywhere) the IDE runs without settings.
+    if (folder.empty() || (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL)))
         return;
     const wxString file = folder + wxFileName::GetPathSeparator() + "Orvel8" + ".config";
     configPath = file;

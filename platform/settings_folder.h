@@ -3,6 +3,7 @@
 
 #include <wx/string.h>
 
-// $XDG_CONFIG_HOME/Vexa, or $HOME/.config/Vexa without it or when it is not
-// an absolute name.
+// $XDG_CONFIG_HOME/Vexa, else HOME/.config/Vexa with the home from $HOME or,
+// without it, from the user's password entry. Only absolute names count; an
+// empty result (no absolute folder anywhere) means no settings folder.
 wxString settingsFolder();

@@ -32,8 +32,9 @@ void OpenConfig()
 {
     const wxString folder = settingsFolder();
     // With the XDG layout the configuration directory itself may not exist
-    // yet (a fresh account), so the whole path is made.
-    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL))
+    // yet (a fresh account), so the whole path is made. Without a folder
+    // (no home anywhere) the program runs without settings.
+    if (folder.empty() || (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL)))
         return;
     wxString file = folder + wxFileName::GetPathSeparator() + "Vantor" + ".config";
     configPath = file.utf8_string();

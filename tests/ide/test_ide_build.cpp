@@ -14,10 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
@@ -355,6 +362,61 @@ TEST_F(Build, ToolOutputToFileAndToTheLog)
     EXPECT_EQ(executeTool(runner, {tool("talker")}, "talker", log), 0);
     EXPECT_EQ(executeTool(runner, {tool("talker")}, "talker", log), 0);
     EXPECT_EQ(log.text, "first\nsecond\nfirst\nsecond"); // each tool's messages on lines of their own
+}
+
+// The listing's file is opened only once its tool has succeeded, so nothing
+// of it exists while the tool runs (a window that must end meanwhile leaves
+// no temporary), and never waits for a FIFO's reader: one without a reader
+// is an error at once, after the tool ran.
+TEST_F(Build, AListingIsOpenedAfterItsToolAndNeverWaitsForAReader)
+{
+    // Notes what the working folder holds while the tool runs.
+    class Lister : public ToolRunner {
+    public:
+        int runs = 0;
+        Words seen;
+        int run(const Words&, Words& output, Words&) override
+        {
+            ++runs;
+            for (const auto& entry : fs::directory_iterator("."))
+                seen.push_back(entry.path().filename().string());
+            output = {"listing"};
+            return 0;
+        }
+    } lister;
+    StringBuildLog log;
+    EXPECT_EQ(executeToolToFile(lister, {tool("lister")}, "lister", "out.lst", log), 0);
+    EXPECT_EQ(lister.seen, Words{});
+    EXPECT_EQ(readFile(work / "out.lst"), "listing");
+
+    const fs::path fifo = work / "fifo.lst";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // Should the open wait all the same, a reader comes after a while and
+    // ends the wait (the test then fails rather than hangs).
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    std::thread reader([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (changed.wait_for(lock, std::chrono::seconds(10), [&] { return done; }))
+            return;
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        changed.wait(lock, [&] { return done; });
+        ::close(fd);
+    });
+    lister.runs = 0;
+    log.text.clear();
+    const int code = executeToolToFile(lister, {tool("lister")}, "lister", "fifo.lst", log);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    changed.notify_all();
+    reader.join();
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(lister.runs, 1);
+    EXPECT_EQ(log.text, "Cannot write \"fifo.lst\": No such device or address");
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST(MessageLines, FileAndLineByToolchain)

@@ -5,6 +5,8 @@
 #include "display_windows.h"
 #include "scratch_dir.h"
 #include "file_text.h"
+#include "password_home.h"
+#include "process_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <cstring>
 #include <sys/stat.h>
 #include <thread>
 
@@ -495,4 +498,175 @@ TEST(GuiTestProcess, LeavesNothingInTheTemporaryFolder)
     EXPECT_EQ(status, 0) << readFile(scratch.file("out.txt"));
     for (const auto& entry : fs::recursive_directory_iterator(temporary))
         ADD_FAILURE() << "left behind: " << entry.path();
+}
+
+// A signal that ends the program and is ignored when it starts (nohup, a
+// background job of a script) stays ignored: the window goes on (a key
+// still opens the file chooser), and the program ends as Exit does on the
+// next request.
+TEST_F(Orvel8Program, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    fs::create_directories(settings.parent_path());
+    for (int signal : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=CAIRN\ngdbPort=1234\n";
+        {
+            const SignalIgnored ignored(signal);
+            ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
+        }
+        const std::string main = waitForWindow("orvel8", "Orvel8 [Cairn/ST32F407]");
+        ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
+        EXPECT_TRUE(signalIgnored(pid, signal));
+        EXPECT_FALSE(signalCaught(pid, signal));
+        ASSERT_EQ(::kill(pid, signal), 0);
+        ASSERT_TRUE(pressKeys(main, {"ctrl+o"}));
+        const std::string chooser = waitForWindow("orvel8", "Open file");
+        ASSERT_FALSE(chooser.empty()) << "the window went";
+        ASSERT_TRUE(pressKeys(chooser, {"Escape"}));
+        ASSERT_TRUE(waitUntilGone("orvel8", "Open file"));
+        EXPECT_NE(processState(pid), 'Z') << "ended";
+        EXPECT_EQ(stop(), 0);
+        EXPECT_NE(readFile(settings).find("[Configuration/Platform/CAIRN]\n"), std::string::npos) << readFile(settings);
+    }
+}
+
+namespace {
+
+// Stand-ins for the Holm board's GNU tools in the program's folder, each
+// making its output in the working directory; the lister's body is given.
+void writeHolmGnuTools(const fs::path& bin, const std::string& lister)
+{
+    const auto tool = [&](const char* name, const std::string& body) {
+        std::ofstream(bin / name) << "#!/bin/sh\n" << body;
+        fs::permissions(bin / name, fs::perms::owner_all);
+    };
+    tool("m6809-elf-as", ": > prog.o\n");
+    tool("m6809-elf-ld", ": > prog.elf\n");
+    tool("m6809-elf-objcopy", ": > prog.s19\n");
+    tool("m6809-elf-objdump", lister);
+}
+
+const char holmGnuSettings[] = "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=1234\n"
+                               "[Configuration/Platform/HOLM]\nopt_usegas=1\n";
+
+} // namespace
+
+// A listing that is a FIFO nobody reads: the build does not wait for a
+// reader (the window would freeze in the open, out of reach of a
+// termination request); the listing tool runs, the build ends with the
+// error, and the program still ends in time. The program runs from a
+// folder of its own with stand-ins for the GNU tools; the build is started
+// with keys on the display.
+TEST_F(Orvel8Program, AListingFifoWithoutAReaderEndsTheBuildAndNotTheWindow)
+{
+    const fs::path bin = home / "bin", listed = home / "listed";
+    fs::create_directories(bin);
+    fs::copy_file(program, bin / "orvel8");
+    program = bin / "orvel8";
+    writeHolmGnuTools(bin, ": > '" + listed.string() + "'\necho listing\n");
+    std::ofstream(work / "prog.s09") << "  nop\n";
+    ASSERT_EQ(::mkfifo((work / "prog.lst").c_str(), 0644), 0);
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << holmGnuSettings;
+    ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
+    const std::string main = waitForWindow("orvel8", "Orvel8 [Holm/MC6809]");
+    ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
+    // Tools > Assemble, then prog.s09.
+    ASSERT_TRUE(pressKeys(main, {"F10", "Right", "Right", "Right", "Down", "Return"}));
+    const std::string chooser = waitForWindow("orvel8", "Assemble file");
+    ASSERT_FALSE(chooser.empty());
+    ASSERT_TRUE(pressKeys(chooser, {"ctrl+l", "type:" + (work / "prog.s09").string(), "Return"}));
+    // Past the listing: the listing tool ran, and the object file, removed
+    // after the listing step, is gone.
+    bool built = false;
+    for (int i = 0; i < 300 && !built; ++i) {
+        built = fs::exists(listed) && fs::exists(work / "prog.elf") && !fs::exists(work / "prog.o");
+        if (!built)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(built) << "the build waits for a reader of the listing";
+    EXPECT_EQ(stop(5), 0) << "a termination request cannot end the wait";
+    EXPECT_TRUE(fs::is_fifo(work / "prog.lst"));
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"prog.s09", "prog.elf", "prog.s19", "prog.lst"}));
+}
+
+// A listing tool that does not end: the program ends in time all the same
+// (without its close), and nothing of the listing is left beside the other
+// outputs, no temporary either; an earlier listing stays as it was.
+TEST_F(Orvel8Program, EndsInTimeWhileTheListingToolDoesNotEndAndLeavesNoTemporary)
+{
+    const fs::path bin = home / "bin", toolPid = home / "tool.pid";
+    fs::create_directories(bin);
+    fs::copy_file(program, bin / "orvel8");
+    program = bin / "orvel8";
+    writeHolmGnuTools(bin, "echo $$ > '" + toolPid.string() + "'\nexec sleep 60\n");
+    std::ofstream(work / "prog.s09") << "  nop\n";
+    std::ofstream(work / "prog.lst") << "earlier\n";
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << holmGnuSettings;
+    ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
+    const std::string main = waitForWindow("orvel8", "Orvel8 [Holm/MC6809]");
+    ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
+    ASSERT_TRUE(pressKeys(main, {"F10", "Right", "Right", "Right", "Down", "Return"}));
+    const std::string chooser = waitForWindow("orvel8", "Assemble file");
+    ASSERT_FALSE(chooser.empty());
+    ASSERT_TRUE(pressKeys(chooser, {"ctrl+l", "type:" + (work / "prog.s09").string(), "Return"}));
+    for (int i = 0; i < 300 && readFile(toolPid).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const pid_t tool = std::atoi(readFile(toolPid).c_str());
+    ASSERT_GT(tool, 0) << "the listing tool did not start";
+
+    EXPECT_EQ(stop(5), 0);
+    ::kill(tool, SIGKILL);
+    EXPECT_EQ(readFile(work / "prog.lst"), "earlier\n");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work))
+        names.insert(entry.path().filename().string());
+    // The object file stays: the build never got to its end.
+    EXPECT_EQ(names, (std::set<std::string>{"prog.s09", "prog.o", "prog.elf", "prog.s19", "prog.lst"}));
+}
+
+// Without a home in the environment the settings live in the home of the
+// user's password entry, whatever a relative XDG_CONFIG_HOME says; where
+// that home is relative too there is no settings folder, and nothing is
+// made below the working folder. The password entry is a copy in a mount
+// namespace of the program's own.
+TEST_F(Orvel8Program, WithoutAHomeTheSettingsLiveInThePasswordEntrysHome)
+{
+    const fs::path user = home / "user", passwd = home / "passwd";
+    const fs::path file = user / ".config" / "Vexa" / "Orvel8.config";
+    for (bool relativeEntry : {false, true}) {
+        SCOPED_TRACE(relativeEntry ? "a relative home in the password entry" : "an absolute home");
+        fs::remove_all(user);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        fs::create_directories(file.parent_path());
+        const std::string written = "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=1234\n";
+        std::ofstream(file) << written;
+        ASSERT_TRUE(writePasswordCopy(passwd.string(), relativeEntry ? "user" : user.string()));
+        std::vector<std::string> environment = {"XDG_CONFIG_HOME=cfg", "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1"};
+        for (const char* keep : {"DISPLAY", "PATH", "XAUTHORITY"})
+            if (const char* value = std::getenv(keep))
+                environment.push_back(std::string(keep) + "=" + value);
+        const PasswordHomeStart started = startWithPasswordFile(
+            {program.string(), work.string()}, environment, work.string(), passwd.string(), (home / "stderr.txt").string());
+        if (started.pid < 0)
+            GTEST_SKIP() << started.problem;
+        pid = started.pid;
+        ASSERT_TRUE(waitForTitle(relativeEntry ? "Orvel8 [Cairn/ST32F407]" : "Orvel8 [Holm/MC6809]"))
+            << readFile(home / "stderr.txt");
+        EXPECT_EQ(stop(), 0);
+        if (relativeEntry) {
+            EXPECT_EQ(readFile(file), written) << "not the settings of a relative home";
+        } else {
+            EXPECT_NE(readFile(file).find("WorkingDirectory=" + work.string() + "\n"), std::string::npos)
+                << readFile(file);
+            EXPECT_NE(readFile(file).find("[Configuration/Platform/HOLM]\n"), std::string::npos);
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(work))
+            ADD_FAILURE() << "made below the working folder: " << entry.path();
+    }
 }

@@ -2,6 +2,9 @@
 // dropped client halts the target, settings survive a restart, and the
 // command line takes the old server's options and refuses anything else.
 #include "display_windows.h"
+#include "file_text.h"
+#include "password_home.h"
+#include "process_signals.h"
 #include "rsp_client.h"
 #include "scratch_dir.h"
 #include "turkish_locale.h"
@@ -10,11 +13,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -472,5 +482,157 @@ TEST_F(Program, RefusesOtherArgumentsWithoutAWindow)
         EXPECT_NE(errors.find("-exitOnClose"), std::string::npos);
         EXPECT_NE(errors.find("This will start the server on localhost:1234"), std::string::npos);
         EXPECT_TRUE(vantor.trace().empty()); // no window, no server
+    }
+}
+
+namespace {
+
+// The simulator this test process started last (its direct child of that
+// name), or -1.
+pid_t startedVantor()
+{
+    pid_t found = -1;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = readFile(entry.path() / "stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos || stat.find("(vantor)") == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid())
+            found = std::stoi(name);
+    }
+    return found;
+}
+
+} // namespace
+
+// A signal that ends the program and is ignored when it starts (nohup, a
+// background job of a script) stays ignored: the program goes on serving
+// after it, and ends as its close does on the next request.
+TEST_F(Program, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    for (int signal : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        VantorProcess vantor(home);
+        vantor.writeSettings(holmSettings());
+        {
+            const SignalIgnored ignored(signal);
+            ASSERT_TRUE(vantor.start());
+        }
+        ASSERT_TRUE(vantor.waitForLine(listening())) << vantor.errors();
+        const pid_t pid = startedVantor();
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(signalIgnored(pid, signal));
+        EXPECT_FALSE(signalCaught(pid, signal));
+        ASSERT_EQ(::kill(pid, signal), 0);
+        {
+            // A request is answered by the main loop.
+            RspClient client;
+            ASSERT_TRUE(client.connectTo(port));
+            EXPECT_EQ(client.transact("?").substr(0, 1), "T");
+        }
+        EXPECT_TRUE(vantor.waitForLog("Dropped connection"));
+        EXPECT_NE(processState(pid), 'Z') << "ended";
+        EXPECT_TRUE(signalIgnored(pid, signal));
+        EXPECT_EQ(vantor.stop(), 0) << vantor.errors();
+        EXPECT_EQ(vantor.readSettings(), holmSettings("pfBreakOnIRQ=0\nlogginglevel=1\n"));
+    }
+}
+
+// Without a home in the environment (or with a relative one) the settings
+// live in the home of the user's password entry, whatever XDG_CONFIG_HOME
+// says when it is relative; where that home is relative too there is no
+// settings folder: the program runs without settings (no board chosen) and
+// makes nothing below its working folder. The password entry is a copy in a mount
+// namespace of the program's own.
+TEST_F(Program, WithoutAHomeTheSettingsLiveInThePasswordEntrysHome)
+{
+    const std::string user = home + "/user", work = home + "/work", passwd = home + "/passwd";
+    const std::string trace = home + "/trace.txt", output = home + "/output.txt";
+    struct Row {
+        const char* name;
+        std::vector<std::string> environment; // besides the display's
+        bool relativeEntry;                   // the password entry's home is "user", relative
+    } rows[] = {
+        {"no HOME, a relative XDG_CONFIG_HOME", {"XDG_CONFIG_HOME=cfg"}, false},
+        {"a relative HOME", {"HOME=user"}, false},
+        {"no HOME", {}, false},
+        {"a relative home in the password entry too", {"XDG_CONFIG_HOME=cfg"}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(user);
+        fs::remove_all(work);
+        fs::remove(trace);
+        fs::create_directories(work);
+        ASSERT_TRUE(writePasswordCopy(passwd, row.relativeEntry ? "user" : user));
+        const std::string settings = user + "/.config/Vexa/Vantor.config";
+        fs::create_directories(fs::path(settings).parent_path());
+        std::ofstream(settings) << holmSettings();
+
+        std::vector<std::string> environment = {"VANTOR_TEST_TRACE=" + trace, "NO_AT_BRIDGE=1", "LANG=C.UTF-8"};
+        for (const char* keep : {"DISPLAY", "PATH", "XAUTHORITY"})
+            if (const char* value = std::getenv(keep))
+                environment.push_back(std::string(keep) + "=" + value);
+        environment.insert(environment.end(), row.environment.begin(), row.environment.end());
+        const PasswordHomeStart started = startWithPasswordFile({std::string(VEXA_BINARY_DIR) + "/bin/vantor"},
+                                                                environment, work, passwd, output);
+        if (started.pid < 0)
+            GTEST_SKIP() << started.problem;
+        struct Ender {
+            pid_t pid;
+            // Sends SIGTERM and waits for the end: the exit status, -1 when
+            // it was still running after 30 seconds (then killed).
+            int end()
+            {
+                ::kill(pid, SIGTERM);
+                int status = 0;
+                for (int i = 0; i < 300; ++i) {
+                    if (::waitpid(pid, &status, WNOHANG) == pid) {
+                        pid = -1;
+                        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                return -1;
+            }
+            ~Ender()
+            {
+                if (pid > 0) {
+                    ::kill(pid, SIGKILL);
+                    ::waitpid(pid, nullptr, 0);
+                }
+            }
+        } program{started.pid};
+        const auto shows = [&](const std::function<bool(const std::string&)>& test) {
+            for (int i = 0; i < 300; ++i) {
+                std::istringstream lines(readFile(trace));
+                for (std::string line; std::getline(lines, line);)
+                    if (test(line))
+                        return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            return false;
+        };
+        if (row.relativeEntry) {
+            // No settings read: no board chosen.
+            ASSERT_TRUE(shows([](const std::string& l) { return l == "title|Vexa GDB-Vantor (No target)"; }))
+                << readFile(output);
+            ASSERT_TRUE(shows([](const std::string& l) { return startsWith(l, "status|"); })) << readFile(output);
+            EXPECT_EQ(program.end(), 0) << readFile(output);
+            EXPECT_EQ(readFile(settings), holmSettings()) << "not the settings of a relative home";
+        } else {
+            ASSERT_TRUE(shows([&](const std::string& l) { return l == listening(); })) << readFile(output);
+            EXPECT_EQ(program.end(), 0) << readFile(output);
+            EXPECT_EQ(readFile(settings), holmSettings("pfBreakOnIRQ=0\nlogginglevel=1\n"));
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(work))
+            ADD_FAILURE() << "made below the working folder: " << entry.path();
     }
 }
