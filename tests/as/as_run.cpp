@@ -20,10 +20,19 @@ extern char** environ;
 
 Scratch::Scratch(const std::string& name)
 {
-    dir_ = std::string(VEXA_BINARY_DIR) + "/test-scratch/" + name;
+    dir_ = std::string(VEXA_BINARY_DIR) + "/test-scratch/" + name + "-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
 }
+
+Scratch::~Scratch()
+{
+    std::error_code ignored;
+    if (!dir_.empty())
+        std::filesystem::remove_all(dir_, ignored);
+}
+
+Scratch::Scratch(Scratch&& other) noexcept : dir_(std::move(other.dir_)) { other.dir_.clear(); }
 
 Scratch Scratch::forCurrentTest()
 {

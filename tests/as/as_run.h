@@ -36,10 +36,17 @@ struct RunAs {
     std::string outputTo = {}, errorTo = {};
 };
 
-// A fresh directory below the build tree, emptied on creation.
+// A fresh directory below the build tree, of this test process alone (two
+// runs of one test at the same moment never share it), removed with what it
+// holds when the object goes.
 class Scratch {
 public:
     explicit Scratch(const std::string& name);
+    ~Scratch();
+    Scratch(Scratch&& other) noexcept;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    Scratch& operator=(Scratch&&) = delete;
     // A directory named after the running test, so that tests run in
     // parallel never share one.
     static Scratch forCurrentTest();
