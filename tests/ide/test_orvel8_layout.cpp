@@ -7,8 +7,10 @@
 // to 1600 x 1200, with and without a session: no pane over another, every
 // control in view or scrolled there, no toolkit warnings; a session on each
 // board shows the debugger pane's content whole where the window has room
-// for it beside 40 characters of the editor. Every session of a run has
-// the same layout. Screenshots are kept.
+// for it beside 40 characters of the editor. Maximising and restoring each
+// docked pane, and floating and docking one, by real clicks, give back the
+// layout before. Every session of a run has the same layout. Screenshots are
+// kept.
 #include "board_pictures.h"
 #include "edit.h"
 #include "gdbtarget.h"
@@ -23,6 +25,7 @@
 #include "orvel8_ids.h"
 #include "orvel8_programwatch.h"
 #include "captured_errors.h"
+#include "display_windows.h"
 #include "orvel8_started.h"
 #include "run_tool.h"
 #include "settings_dialog.h"
@@ -31,6 +34,7 @@
 #include "vp_boardnames.h"
 
 #include <gtest/gtest.h>
+#include <wx/aui/dockart.h>
 #include <wx/bannerwindow.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -728,6 +732,100 @@ const WindowSize windowSizes[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Sizes, Orvel8WindowSizes, testing::ValuesIn(windowSizes),
                          [](const testing::TestParamInfo<WindowSize>& info) { return nameOf(info.param); });
+
+// Moves the pointer on the display to the point, with the left button
+// pressed or released on the way as xdotool's further arguments say, and
+// lets the toolkit see it.
+testing::AssertionResult pointer(const wxPoint& at, const std::vector<std::string>& then = {})
+{
+    std::vector<std::string> argv = {"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y)};
+    argv.insert(argv.end(), then.begin(), then.end());
+    if (runTool(argv) != 0)
+        return testing::AssertionFailure() << "xdotool failed";
+    pumpEvents(2);
+    return testing::AssertionSuccess();
+}
+
+// A point of a caption button of a docked pane on the screen, counted from
+// the right, `across` pixels right of its middle: the buttons stand at the
+// right end of the caption, above the pane's window, the close button (0)
+// last and the maximise or restore button (1) before it, then a few pixels
+// of room.
+wxPoint captionButton(Orvel8Frame* frame, const char* name, int fromRight, int across = 0)
+{
+    wxAuiDockArt* art = frame->m_mgr.GetArtProvider();
+    const int button = art->GetMetric(wxAUI_DOCKART_PANE_BUTTON_SIZE);
+    const int caption = art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE);
+    const wxRect window = frame->m_mgr.GetPane(name).window->GetScreenRect();
+    return wxPoint(window.GetRight() + 1 - 3 - fromRight * button - button / 2 + across, window.y - caption / 2);
+}
+
+// The maximise button of each docked pane, then its restore button, by real
+// clicks, give back the layout before, also after the window's size has
+// changed; so does floating the Messages pane by dragging its caption into
+// the editor and docking it again by dragging it to the editor's bottom
+// edge. With a session on Cairn, whose debugger pane the window cannot
+// hold whole.
+TEST_F(Orvel8Sessions, MaximiseAndRestoreGiveTheLayoutBack)
+{
+    ASSERT_EQ(frame->GetSize(), wxSize(1024, 768));
+    const BoardProgram& cairn = boardPrograms[std::size(boardPrograms) - 1];
+    ASSERT_EQ(cairn.type, vpTypeCairn);
+    ASSERT_TRUE(startSession(cairn));
+    // The simulator's window, shown after the main window, lies over a part
+    // of it: the user brings the main window to the front.
+    frame->Raise();
+    pumpEvents();
+    const std::string before = layoutOf(frame);
+    for (const char* name : {"Messages", "Navigator", "Debugger"}) {
+        SCOPED_TRACE(name);
+        wxAuiPaneInfo& pane = frame->m_mgr.GetPane(name);
+        // The restore button of a pane at the right stands where its
+        // maximise button stood: the two clicks are some pixels apart, as
+        // a user's are, not taken for a double click.
+        ASSERT_TRUE(pointer(captionButton(frame, name, 1, -4), {"click", "1"}));
+        ASSERT_TRUE(pumpFor(10, [&] { return pane.IsMaximized(); }));
+        pumpEvents();
+        const int border = frame->m_mgr.GetArtProvider()->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
+        EXPECT_EQ(pane.window->GetSize().x + 2 * border, frame->GetClientSize().x);
+        ASSERT_TRUE(pointer(captionButton(frame, name, 1, 4), {"click", "1"}));
+        ASSERT_TRUE(pumpFor(10, [&] { return !pane.IsMaximized(); }));
+        pumpEvents();
+        EXPECT_EQ(layoutOf(frame), before);
+    }
+    ASSERT_TRUE(resize(wxSize(900, 700)));
+    ASSERT_TRUE(resize(wxSize(1024, 768)));
+    EXPECT_EQ(layoutOf(frame), before);
+
+    {
+        SCOPED_TRACE("Messages floated and docked again");
+        wxAuiPaneInfo& pane = frame->m_mgr.GetPane("Messages");
+        const int caption = frame->m_mgr.GetArtProvider()->GetMetric(wxAUI_DOCKART_CAPTION_SIZE);
+        wxPoint at(pane.window->GetScreenRect().x + 60, pane.window->GetScreenRect().y - caption / 2);
+        ASSERT_TRUE(pointer(at, {"mousedown", "1"}));
+        for (int step = 0; step < 30 && !pane.IsFloating(); ++step) {
+            at.y -= 10;
+            ASSERT_TRUE(pointer(at));
+        }
+        ASSERT_TRUE(pane.IsFloating());
+        // The toolkit shows where a pane docks, and docks it there, only
+        // while it moves by a few pixels at a time.
+        const wxRect editor = frame->m_editorBook->GetScreenRect();
+        const wxPoint target(editor.x + editor.width / 2, editor.GetBottom() - 10);
+        while (at != target) {
+            const int step = std::abs(target.y - at.y) + std::abs(target.x - at.x) > 40 ? 10 : 2;
+            at.x += std::clamp(target.x - at.x, -step, step);
+            at.y += std::clamp(target.y - at.y, -step, step);
+            ASSERT_TRUE(pointer(at));
+        }
+        ASSERT_TRUE(pointer(at, {"mouseup", "1"}));
+        ASSERT_TRUE(pumpFor(10, [&] { return pane.IsDocked(); }));
+        pumpEvents();
+        EXPECT_EQ(layoutOf(frame), before);
+    }
+    EXPECT_EQ(paneFaults(frame), "");
+    saveScreenshot(captureClientArea(frame, true), "orvel8_maximised_and_restored");
+}
 
 // Every session of a run lays out the debugger pane alike, at 1024 x 768
 // with the editor's 40 characters of a line and all eight run buttons in
