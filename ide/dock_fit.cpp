@@ -4,35 +4,44 @@
 
 std::vector<int> fitDocks(const std::vector<DockShare>& docks, const DockShare& centre, int room)
 {
-    // The centre is the last share; a share never wants less than its minimum.
+    // A share never wants less than its minimum.
     std::vector<DockShare> shares(docks);
-    shares.push_back(centre);
-    long long wantedAll = 0;
+    long long wantedAll = 0, minimumAll = 0;
     for (DockShare& share : shares) {
         share.minimum = std::max(share.minimum, 0);
         share.wanted = std::max(share.wanted, share.minimum);
         wantedAll += share.wanted;
+        minimumAll += share.minimum;
     }
+    const long long centreWanted = std::max({centre.wanted, centre.minimum, 0});
     std::vector<int> sizes;
-    if (wantedAll <= room) {
-        for (const DockShare& dock : docks)
-            sizes.push_back(std::max(dock.wanted, dock.minimum));
+    if (wantedAll + centreWanted <= room) {
+        for (const DockShare& share : shares)
+            sizes.push_back(share.wanted);
         return sizes;
     }
-    // Shares that would shrink below their minimum keep it; the others share
+    // The docks share what the centre leaves them; where that does not hold
+    // their minimums, each gets its minimum and the centre the rest.
+    const long long left = room - centreWanted;
+    if (left <= minimumAll) {
+        for (const DockShare& share : shares)
+            sizes.push_back(share.minimum);
+        return sizes;
+    }
+    // Docks that would shrink below their minimum keep it; the others share
     // what is left in proportion to what they want. Each round fixes at
-    // least one more share, or ends.
+    // least one more dock, or ends.
     std::vector<bool> atMinimum(shares.size(), false);
     double scale = 0;
     for (;;) {
-        long long left = room, wantedFree = 0;
+        long long free = left, wantedFree = 0;
         for (size_t i = 0; i < shares.size(); ++i) {
             if (atMinimum[i])
-                left -= shares[i].minimum;
+                free -= shares[i].minimum;
             else
                 wantedFree += shares[i].wanted;
         }
-        scale = wantedFree > 0 && left > 0 ? static_cast<double>(left) / static_cast<double>(wantedFree) : 0;
+        scale = wantedFree > 0 && free > 0 ? static_cast<double>(free) / static_cast<double>(wantedFree) : 0;
         bool fixed = false;
         for (size_t i = 0; i < shares.size(); ++i)
             if (!atMinimum[i] && shares[i].wanted * scale < shares[i].minimum) {
@@ -42,7 +51,7 @@ std::vector<int> fitDocks(const std::vector<DockShare>& docks, const DockShare& 
         if (!fixed)
             break;
     }
-    for (size_t i = 0; i < docks.size(); ++i)
+    for (size_t i = 0; i < shares.size(); ++i)
         sizes.push_back(atMinimum[i] ? shares[i].minimum : static_cast<int>(shares[i].wanted * scale));
     return sizes;
 }

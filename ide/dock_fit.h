@@ -1,9 +1,10 @@
 // How the main window shares one direction (its width, or its height) among
 // the docked panes along it and the centre pane. While everything fits, each
-// docked pane keeps the size it wants and the centre takes the rest. In a
-// window too small for that, the docked panes and the centre shrink in
-// proportion to what each wants, none below its minimum, so that no pane
-// reaches over another; their contents scroll.
+// docked pane gets the size it wants and the centre takes the rest. In a
+// smaller window the centre keeps what it wants (the editor's 40 characters
+// of a line) and the docked panes shrink, in proportion to what each wants,
+// none below its minimum; only where they are all at their minimums does the
+// centre get less. So no pane reaches over another; their contents scroll.
 #pragma once
 
 #include <vector>

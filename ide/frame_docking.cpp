@@ -1,6 +1,7 @@
 #include "frame_docking.h"
 
 #include <wx/aui/dockart.h>
+#include <wx/dcclient.h>
 
 #include <algorithm>
 #include <set>
@@ -8,8 +9,12 @@
 DockingManager::DockingManager(unsigned int flags) : wxAuiManager(nullptr, flags)
 {
     // Bound handlers come before the manager's own table, whose size
-    // handler lays the panes out again as they are.
+    // handler lays the panes out again as they are, whose render handler
+    // draws them and whose button handler maximises, restores, closes and
+    // floats a pane.
     Bind(wxEVT_SIZE, &DockingManager::OnWindowSize, this);
+    Bind(wxEVT_AUI_RENDER, &DockingManager::OnRender, this);
+    Bind(wxEVT_AUI_PANE_BUTTON, &DockingManager::OnPaneButton, this);
 }
 
 void DockingManager::SetCentreShare(const wxSize& wanted, const wxSize& minimum)
@@ -23,39 +28,68 @@ void DockingManager::SetWantedWidth(const wxString& pane, int width)
     const wxAuiPaneInfo& info = GetPane(pane);
     if (info.IsOk() && info.HasBorder())
         width += 2 * GetArtProvider()->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
-    Share& share = m_shares[pane];
+    Share& share = m_shares[{pane, true}];
     share.wanted = width;
     share.given = -1;
     m_centreNow = m_centreWanted;
 }
 
-void DockingManager::Update()
+void DockingManager::LayOut()
 {
-    // The first layout makes the docks of panes just shown; the second one
-    // gives them their fitted sizes. The toolkit sizes the windows when it
-    // next lays out, after both.
+    m_layingOut = true;
+    m_owed = false;
     wxAuiManager::Update();
-    if (FitDocks())
-        wxAuiManager::Update();
+    m_layingOut = false;
 }
 
 void DockingManager::OnWindowSize(wxSizeEvent& event)
 {
     if (FitDocks())
-        wxAuiManager::Update();
+        LayOut();
     event.Skip();
+}
+
+void DockingManager::OnRender(wxAuiManagerEvent& event)
+{
+    // (wxAuiManager::Update is not virtual, and the toolkit's manager calls
+    // its own: the drawing at the end of its layout is where every one of
+    // them is seen. On GTK that drawing is a paint of the window, which
+    // must not lay out: the layout follows it.)
+    if (!m_layingOut && FitDocks()) {
+        m_owed = true;
+        if (!wxDynamicCast(event.GetDC(), wxPaintDC)) {
+            LayOut();
+            return;
+        }
+        CallAfter([this] {
+            if (m_owed)
+                LayOut();
+        });
+    }
+    event.Skip();
+}
+
+void DockingManager::OnPaneButton(wxAuiManagerEvent& event)
+{
+    // The toolkit's own handling (maximise, restore, close, float), then
+    // the fitted layout at once.
+    wxAuiManager::OnPaneButton(event);
+    if (FitDocks() || m_owed)
+        LayOut();
 }
 
 bool DockingManager::FitDocks()
 {
-    if (!m_frame)
+    if (!m_frame || m_hasMaximized)
         return false;
     const wxSize client = m_frame->GetClientSize();
     if (client.x <= 0 || client.y <= 0)
         return false;
     const int sash = GetArtProvider()->GetMetric(wxAUI_DOCKART_SASH_SIZE);
+    // Only the user's dragging a sash changes what a dock wants.
+    const bool dragging = m_action == actionResize;
     bool changed = false;
-    std::set<wxString> laidOut;
+    std::set<DockName> laidOut;
     // Docks left and right share the width, docks at the top and bottom the
     // height.
     for (const bool across : {true, false}) {
@@ -69,10 +103,10 @@ bool DockingManager::FitDocks()
             if (dock.panes.IsEmpty() || dock.fixed || dock.toolbar || dock.dock_direction == wxAUI_DOCK_CENTER ||
                 dock.IsVertical() != across)
                 continue;
-            const wxString name = dock.panes[0]->name;
+            const DockName name{dock.panes[0]->name, across};
             laidOut.insert(name);
             Share& share = m_shares[name];
-            if (share.given >= 0 && dock.size != share.given) {
+            if (dragging && share.given >= 0 && dock.size != share.given) {
                 share.wanted = dock.size;
                 dragged = true;
             } else if (share.wanted <= 0) {
@@ -96,11 +130,11 @@ bool DockingManager::FitDocks()
                 docks[i]->size = sizes[i];
                 changed = true;
             }
-            m_shares[docks[i]->panes[0]->name].given = sizes[i];
+            m_shares[{docks[i]->panes[0]->name, across}].given = sizes[i];
         }
     }
     m_fittedClient = client;
-    // A pane shown again gets a new dock, of the size it wants.
+    // A pane shown again gets a new dock.
     for (auto& [name, share] : m_shares)
         if (!laidOut.count(name))
             share.given = -1;

@@ -75,8 +75,11 @@ void archMemory::createArchMemory()
     DestroyChildren();
     memoryGrid = nullptr;
 
+    // The controls belong to the page, beside the box: a box that holds
+    // controls asks for the room they had at its last layout, not for the
+    // room they need.
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Memory control");
-    wxWindow* owner = box->GetStaticBox();
+    wxWindow* owner = this;
     newMemoryGrid(owner);
     memoryGrid->SetLabelFont(frame->m_font);
     memoryGrid->SetDefaultCellFont(frame->m_font);
@@ -315,6 +318,7 @@ void archMemory::OnMemorysizeChoiceSelect(wxCommandEvent& event)
     RecalcScrollbar();
     FitInside();
     Layout();
+    GetFrame()->FitDebuggerPane();
 }
 
 void archMemory::OnShow(wxShowEvent& event)

@@ -1,5 +1,6 @@
 #include "orvel8_frame.h"
 
+#include "edit.h"
 #include "ide_boards.h"
 #include "message_control.h"
 #include "navigator.h"
@@ -16,6 +17,7 @@
 #include <wx/cmndata.h>
 #include <wx/dirctrl.h>
 #include <wx/filename.h>
+#include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -99,29 +101,135 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-// The width of an editor page whose text area is `text` pixels wide: the
-// editor's margins (the marker column of the editing component, the left
-// and right margins the editor sets), its vertical scroll bar and sunken
-// border, and the border of the notebook's page.
-int editorWidthFor(int text)
+// How large an editor page is for the characters and lines it shows: the
+// room of a character and of a line in the editor's font, and the room
+// around its text: the margins, as the editing component measures them, the
+// scroll bars and border, as the theme draws them, and the border the
+// notebook puts around its pages. An editor made for the purpose, and gone
+// again, is measured.
+class EditorPageSize {
+public:
+    explicit EditorPageSize(wxAuiNotebook* book)
+    {
+        auto* probe = new Edit(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxVSCROLL);
+        probe->Hide();
+        probe->InitializePrefs(wxFileName());
+        character_ = wxSize(probe->TextWidth(wxSTC_STYLE_DEFAULT, "0"), probe->TextHeight(0));
+        around_ = probe->GetWindowBorderSize();
+        around_.x += probe->GetMarginLeft() + probe->GetMarginRight() +
+                     wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, probe) +
+                     2 * book->GetArtProvider()->GetAdditionalBorderSpace(probe);
+        for (int margin = 0; margin <= wxSTC_MAX_MARGIN; ++margin)
+            around_.x += probe->GetMarginWidth(margin);
+        around_.y += wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, probe);
+        probe->Destroy();
+    }
+    wxSize showing(int characters, int lines) const
+    {
+        return around_ + wxSize(characters * character_.x, lines * character_.y);
+    }
+
+private:
+    wxSize character_, around_;
+};
+
+// The room that the theme puts around the texts of a notebook's tabs: at
+// each end of the row and for each tab. It is read off the first notebook
+// shown whole (tabRoomOf); until then the room of GTK's default theme (12
+// pixels of padding and a border on each side of a tab) stands in.
+struct TabRoom {
+    int rowEnds = 8;
+    int perTab = 32;
+    bool measured = false;
+};
+TabRoom tabRoom;
+
+// The room around the tab texts of a shown notebook whose row of tabs is
+// whole, from where its hit test finds each tab's label; false when the row
+// cannot be seen whole. The label of a tab is its text, and the row is
+// taken to end as far after the last label as it starts before the first.
+bool tabRoomOf(wxNotebook* book, TabRoom& room)
 {
-    constexpr int markerColumn = 16, leftMargin = 20, rightMargin = 1, sunkenBorder = 2, pageBorder = 1;
-    return text + markerColumn + leftMargin + rightMargin + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X) +
-           2 * sunkenBorder + 2 * pageBorder;
+    const int pages = static_cast<int>(book->GetPageCount());
+    if (pages < 2 || !book->IsShownOnScreen())
+        return false;
+    const wxSize size = book->GetSize();
+    const bool bottom = book->HasFlag(wxNB_BOTTOM);
+    for (int line = 0; line < size.y; ++line) {
+        const int y = bottom ? size.y - 1 - line : line;
+        std::vector<int> starts(static_cast<size_t>(pages), -1), ends(static_cast<size_t>(pages), -1);
+        bool met = false;
+        for (int x = 0; x < size.x; ++x) {
+            const int tab = book->HitTest(wxPoint(x, y));
+            if (tab < 0 || tab >= pages)
+                continue;
+            met = true;
+            if (starts[static_cast<size_t>(tab)] < 0)
+                starts[static_cast<size_t>(tab)] = x;
+            ends[static_cast<size_t>(tab)] = x + 1;
+        }
+        if (!met)
+            continue;
+        int labels = 0, texts = 0;
+        for (int i = 0; i < pages; ++i) {
+            if (starts[static_cast<size_t>(i)] < 0)
+                return false;
+            labels += ends[static_cast<size_t>(i)] - starts[static_cast<size_t>(i)];
+            texts += book->GetTextExtent(book->GetPageText(static_cast<size_t>(i))).x;
+        }
+        const int between = starts[1] - ends[0];
+        if (between <= 0 || ends.back() + starts[0] > size.x)
+            return false;
+        room.perTab = between + (labels - texts) / pages;
+        room.rowEnds = starts[0] - between / 2;
+        room.measured = true;
+        return true;
+    }
+    return false;
 }
 
 // The least size of a pane that is a notebook: its row of tabs whole (the
 // toolkit warns when it has to scroll tabs whose row is cut) and the height
-// of the row. A tab is its text and the theme's padding and border on
-// both sides (GTK's default theme has 12 pixels of padding and a border on
-// each side, and some room before the first tab and after the last).
+// of the row.
 wxSize notebookMinimum(wxNotebook* book)
 {
-    constexpr int tabPadding = 16, rowEnds = 8;
-    int width = 2 * rowEnds;
+    int width = 2 * tabRoom.rowEnds;
     for (size_t i = 0; i < book->GetPageCount(); ++i)
-        width += book->GetTextExtent(book->GetPageText(i)).x + 2 * tabPadding;
+        width += book->GetTextExtent(book->GetPageText(i)).x + tabRoom.perTab;
     return wxSize(width, book->CalcSizeFromPage(wxSize(0, 0)).y);
+}
+
+// The least size of a page of the debugger pane that shows its grids whole:
+// every column and the row labels in view without scrolling sideways, and
+// beside a scroll bar where the grid's rows may not all fit its height.
+wxSize wholeContentSize(wxWindow* page)
+{
+    wxSizer* sizer = page->GetSizer();
+    if (!sizer)
+        return wxSize();
+    std::vector<std::pair<wxGrid*, wxSize>> grids;
+    std::vector<wxWindow*> windows(page->GetChildren().begin(), page->GetChildren().end());
+    for (size_t i = 0; i < windows.size(); ++i) {
+        if (auto* grid = dynamic_cast<wxGrid*>(windows[i])) {
+            grids.emplace_back(grid, grid->GetMinSize());
+            continue;
+        }
+        windows.insert(windows.end(), windows[i]->GetChildren().begin(), windows[i]->GetChildren().end());
+    }
+    for (const auto& [grid, minimum] : grids) {
+        int width = grid->GetRowLabelSize(), height = grid->GetColLabelSize();
+        for (int c = 0; c < grid->GetNumberCols(); ++c)
+            width += grid->GetColSize(c);
+        for (int r = 0; r < grid->GetNumberRows(); ++r)
+            height += grid->GetRowSize(r);
+        if (minimum.y < height)
+            width += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid);
+        grid->SetMinSize(wxSize(width, minimum.y));
+    }
+    const wxSize size = sizer->GetMinSize();
+    for (const auto& [grid, minimum] : grids)
+        grid->SetMinSize(minimum);
+    return size;
 }
 
 wxIcon programIcon()
@@ -186,16 +294,14 @@ Orvel8Frame::Orvel8Frame(wxWindow* parent, wxWindowID id, const wxString& title,
     m_mgr.GetPane("Messages").Show().Bottom().Layer(0).Row(0).Position(0);
     m_mgr.GetPane("notebook_content").Show();
     m_mgr.GetPane("Debugger").Hide();
-    for (const char* name : {"Navigator", "Messages", "Debugger"}) {
-        wxAuiPaneInfo& pane = m_mgr.GetPane(name);
-        pane.MinSize(notebookMinimum(dynamic_cast<wxNotebook*>(pane.window)));
-    }
+    SetPaneMinimums();
+    if (!tabRoom.measured)
+        m_outputBook->Bind(wxEVT_IDLE, &Orvel8Frame::OnTabsShown, this);
     // The editor keeps 40 characters of a line in view while the window has
     // room for them beside the docked panes; it never shrinks below
     // 10 characters and a few lines.
-    wxSize line;
-    GetTextExtent(wxString('0', 40), &line.x, &line.y, nullptr, nullptr, &m_font);
-    m_mgr.SetCentreShare(wxSize(editorWidthFor(line.x), 10 * line.y), wxSize(editorWidthFor(line.x / 4), 4 * line.y));
+    const EditorPageSize editor(m_editorBook);
+    m_mgr.SetCentreShare(editor.showing(40, 10), editor.showing(10, 4));
     SetWindowLabel();
     m_mgr.Update();
 }
@@ -292,13 +398,35 @@ void Orvel8Frame::FitDebuggerPane()
         return;
     wxSize need;
     for (size_t i = 0; i < book->GetPageCount(); ++i)
-        if (wxSizer* sizer = book->GetPage(i)->GetSizer())
-            need.IncTo(sizer->GetMinSize());
-    // Room for a scroll bar of the page, should its height not suffice.
+        need.IncTo(wholeContentSize(book->GetPage(i)));
+    // Room for a scroll bar of the page, should the pane's height not suffice.
     need.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, book);
     const int width = book->CalcSizeFromPage(need).x;
+    if (width == pane.best_size.x)
+        return;
     pane.BestSize(width, -1);
     m_mgr.SetWantedWidth(pane.name, width);
+    if (pane.IsShown())
+        m_mgr.Update();
+}
+
+void Orvel8Frame::SetPaneMinimums()
+{
+    for (const char* name : {"Navigator", "Messages", "Debugger"}) {
+        wxAuiPaneInfo& pane = m_mgr.GetPane(name);
+        pane.MinSize(notebookMinimum(dynamic_cast<wxNotebook*>(pane.window)));
+    }
+}
+
+void Orvel8Frame::OnTabsShown(wxIdleEvent& event)
+{
+    event.Skip();
+    auto* book = dynamic_cast<wxNotebook*>(event.GetEventObject());
+    if (!book || (!tabRoom.measured && !tabRoomOf(book, tabRoom)))
+        return;
+    book->Unbind(wxEVT_IDLE, &Orvel8Frame::OnTabsShown, this);
+    SetPaneMinimums();
+    m_mgr.Update();
 }
 
 wxStyledTextCtrl* Orvel8Frame::GetEditFromTab()

@@ -47,9 +47,12 @@ public:
     void CreateStartpage();
 
     void SetWindowLabel();
-    // Makes the "Debugger" pane want the width of the fixed controls of its
-    // widest page (its grids scroll within what is left); in a smaller
-    // window the pane shrinks and its pages scroll.
+    // Makes the "Debugger" pane want the width that shows the content of its
+    // widest page whole: every column of its grids (the disassembly's
+    // decode column with its operands, every register and memory column).
+    // In a window without room for that beside 40 characters of the editor
+    // the pane shrinks, and its pages and grids scroll. Called whenever the
+    // pages' content changes its width.
     void FitDebuggerPane();
     // The selected editor page; null without one (the start page included).
     wxStyledTextCtrl* GetEditFromTab();
@@ -129,6 +132,11 @@ public:
     uint32_t m_notebookStyle = 0;
 
 private:
+    // Each notebook pane at least as wide as its row of tabs.
+    void SetPaneMinimums();
+    // The theme's room around tab texts is read off the first notebook
+    // that shows its tabs whole.
+    void OnTabsShown(wxIdleEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnLinkClicked(wxHtmlLinkEvent& event);

@@ -412,7 +412,9 @@ void programWatch::widenDecodeColumns()
     }
     if (changed) {
         fitGridToPane(decodeGrid, 1);
+        FitInside();
         Layout();
+        GetFrame()->FitDebuggerPane();
     }
 }
 

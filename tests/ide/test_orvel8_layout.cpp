@@ -3,10 +3,14 @@
 // visible part of the windows that hold it and is as large as its texts and
 // pictures ask; every cell of the grids can be scrolled to; the editor
 // beside the debugger pane shows 40 characters of a line; the program
-// counter's row is in view after a stop. The window at sizes down to
-// 640 x 480, with and without a session: no pane over another, every
-// control in view or scrolled there, no toolkit warnings. Every session of
-// a run has the same layout. Screenshots are kept.
+// counter's row is in view after a stop. The window at sizes from 640 x 480
+// to 1600 x 1200, with and without a session: no pane over another, every
+// control in view or scrolled there, no toolkit warnings; a session on each
+// board shows the debugger pane's content whole where the window has room
+// for it beside 40 characters of the editor. Maximising and restoring each
+// docked pane, and floating and docking one, by real clicks, give back the
+// layout before. Every session of a run has the same layout. Screenshots are
+// kept.
 #include "board_pictures.h"
 #include "edit.h"
 #include "gdbtarget.h"
@@ -21,6 +25,7 @@
 #include "orvel8_ids.h"
 #include "orvel8_programwatch.h"
 #include "captured_errors.h"
+#include "display_windows.h"
 #include "orvel8_started.h"
 #include "run_tool.h"
 #include "settings_dialog.h"
@@ -29,6 +34,7 @@
 #include "vp_boardnames.h"
 
 #include <gtest/gtest.h>
+#include <wx/aui/dockart.h>
 #include <wx/bannerwindow.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -48,6 +54,7 @@
 #include <wx/settings.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -442,6 +449,118 @@ std::string layoutOf(Orvel8Frame* frame)
     return layout;
 }
 
+// Why the span from `left` to `right` of the window's client area, across,
+// is not in view: it must lie inside the visible part of the window and of
+// every window that holds it.
+std::string spanCut(wxWindow* window, int left, int right, const std::string& what)
+{
+    const int screenLeft = window->ClientToScreen(wxPoint(left, 0)).x;
+    const int screenRight = screenLeft + (right - left);
+    for (wxWindow* holder = window; holder; holder = holder->GetParent()) {
+        const int visibleLeft = holder->ClientToScreen(wxPoint(0, 0)).x;
+        const int visibleRight = visibleLeft + holder->GetClientSize().x;
+        if (screenLeft < visibleLeft || screenRight > visibleRight)
+            return what + " at " + std::to_string(screenLeft) + ".." + std::to_string(screenRight) +
+                   " reaches out of " + holder->GetName().utf8_string() + " at " + std::to_string(visibleLeft) +
+                   ".." + std::to_string(visibleRight) + "\n";
+        if (holder->IsTopLevel())
+            break;
+    }
+    return std::string();
+}
+
+// Why some column of the grid, or its row labels, is not in view, or, with
+// `texts`, why the text of some cell is not.
+std::string gridCut(wxGrid* grid, const std::string& name, bool texts)
+{
+    std::string faults;
+    if (grid->GetRowLabelSize() > 0)
+        faults += spanCut(grid->GetGridRowLabelWindow(), 0, grid->GetRowLabelSize(), name + " row labels");
+    wxClientDC dc(grid->GetGridWindow());
+    for (int c = 0; c < grid->GetNumberCols(); ++c) {
+        const wxRect column = grid->CellToRect(0, c);
+        const int left = grid->CalcScrolledPosition(column.GetPosition()).x;
+        if (!texts) {
+            faults += spanCut(grid->GetGridWindow(), left, left + column.width, name + " column " + std::to_string(c));
+            continue;
+        }
+        for (int r = 0; r < grid->GetNumberRows(); ++r) {
+            dc.SetFont(grid->GetCellFont(r, c));
+            const wxString text = grid->GetCellValue(r, c);
+            if (!text.empty())
+                faults += spanCut(grid->GetGridWindow(), left, left + dc.GetTextExtent(text).x + 4,
+                                  name + " \"" + text.utf8_string() + "\"");
+        }
+    }
+    return faults;
+}
+
+// Why the debugger pane does not show its content whole: every column of
+// the register and memory grids in view, and every text of the disassembly;
+// empty when it does.
+std::string contentCut(Orvel8Frame* frame)
+{
+    auto* book = dynamic_cast<wxNotebook*>(frame->m_programView->GetParent());
+    auto* watch = dynamic_cast<programWatch*>(frame->m_programView);
+    auto* memory = dynamic_cast<archMemory*>(frame->m_memoryView);
+    book->SetSelection(0);
+    pumpEvents();
+    std::string faults =
+        gridCut(watch->registerGrid, "registers", false) + gridCut(watch->decodeGrid, "disassembly", true);
+    book->SetSelection(1);
+    pumpEvents();
+    faults += gridCut(memory->memoryGrid, "memory", false);
+    book->SetSelection(0);
+    pumpEvents();
+    return faults;
+}
+
+// A short program for each board, with operands as long as its programs
+// commonly have, and a loop; S-records where the board has no assembler of
+// this build.
+struct BoardProgram {
+    int32_t type;
+    const char* name;
+    const char* assembler; // null: `text` holds the S-records
+    const char* extension;
+    const char* text;
+};
+
+const char* const program68k = "        org $4000\n"
+                               "start   move.l #$12345678,d0\n"
+                               "        move.l d0,$5000\n"
+                               "        lea $4000,a0\n"
+                               "        move.w (a0)+,d1\n"
+                               "        movem.l d0-d1/a0,-(sp)\n"
+                               "        bsr.b sub\n"
+                               "loop    bra loop\n"
+                               "sub     rts\n"
+                               "        end start\n";
+
+const BoardProgram boardPrograms[] = {
+    {vpTypeHolm, "Holm", "brasm09", "s09",
+     "        ORG     $1000\nstart   LDX     #$1234\n        LDD     $2000,X\n        STD     >$3000\n"
+     "        LEAX    5,Y\n        JSR     sub\nloop    BRA     loop\nsub     RTS\n        END     start\n"},
+    {vpTypeTarn, "Tarn", "brasm11", "s11",
+     "        org $2000\nstart   ldaa #$12\n        ldx #$1234\n        staa $3000\n        bset 5,x,#$0f\n"
+     "        jsr sub\nloop    bra loop\nsub     rts\n        end start\n"},
+    {vpTypeFell, "Fell", "brasm12", "s12",
+     "        org $2000\nstart   ldaa #$12\n        ldx #$1234\n        staa $3000\n        movw #$1234,$3002\n"
+     "        jsr sub\nloop    bra loop\nsub     rts\n        end start\n"},
+    {vpTypeSkerry, "Skerry", "brasm32", "s68", program68k},
+    {vpTypeBrae, "Brae", "brasm32", "s68", program68k},
+    // The GNU assembler's and objcopy's output for
+    //     ldr r2, =0x20001000; movs r0, #0x12; str r0, [r2, #4]
+    //     stmdb sp!, {r4, r5, lr}; vadd.f32 s0, s1, s2; bl sub
+    //     loop: b loop; sub: bx lr
+    // linked at 0x20000000.
+    {vpTypeCairn, "Cairn", nullptr, "s19",
+     "S009000063322E73313956\n"
+     "S31520000000054A122050602DE9304030EE810A00F07A\n"
+     "S3112000001001F8FEE77047000000100020F9\n"
+     "S70520000000DA\n"},
+};
+
 // The main window with a simulator to debug a Holm program with.
 class Orvel8Sessions : public Orvel8Started {
 protected:
@@ -474,6 +593,25 @@ protected:
             return testing::AssertionFailure() << "no session";
         return testing::AssertionSuccess();
     }
+    // A session on the board with its program; the simulator takes the
+    // board the session asks for.
+    testing::AssertionResult startSession(const BoardProgram& board)
+    {
+        const std::string name = std::string("prog_") + board.name;
+        const fs::path file = work / (name + "." + board.extension);
+        std::ofstream(file) << board.text;
+        if (board.assembler &&
+            runTool({std::string(VEXA_BINARY_DIR) + "/bin/" + board.assembler, file.filename().string()},
+                    (work / "as.out").string(), (work / "as.err").string()) != 0)
+            return testing::AssertionFailure() << board.assembler << " failed";
+        const wxString loaded = (work / (name + ".s19")).string();
+        vpSelectPlatformByType(board.type);
+        frame->Debug(&loaded);
+        pumpEvents();
+        if (!frame->m_debugging)
+            return testing::AssertionFailure() << "no session on " << board.name;
+        return testing::AssertionSuccess();
+    }
     void endSession()
     {
         frame->DebugClose();
@@ -504,6 +642,8 @@ protected:
 // same layout for both sessions, and no toolkit warnings.
 struct WindowSize {
     int width, height;
+    // Boards whose debugger pane shows its content whole at this size.
+    std::vector<int32_t> whole;
 };
 std::string nameOf(const WindowSize& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 void PrintTo(const WindowSize& size, std::ostream* out) { *out << nameOf(size); }
@@ -545,13 +685,147 @@ TEST_P(Orvel8WindowSizes, NoPaneCoversAnother)
             saveScreenshot(captureClientArea(frame, true), "orvel8_size_" + name + "_session");
         endSession();
     }
+    {
+        // The editor at this size beside a session on each board: the pane
+        // gets the width its content wants while the window has room for
+        // that and the editor's 40 characters; only then does the editor get
+        // more.
+        SCOPED_TRACE("a session on each board");
+        std::ofstream(work / "long.s09") << longLine;
+        frame->OpenNamedFile((work / "long.s09").string());
+        Edit* edit = frame->EditAt(static_cast<size_t>(frame->m_editorBook->GetSelection()));
+        ASSERT_NE(edit, nullptr);
+        for (const BoardProgram& board : boardPrograms) {
+            SCOPED_TRACE(board.name);
+            ASSERT_TRUE(startSession(board));
+            EXPECT_EQ(paneFaults(frame), "");
+            const std::string cut = contentCut(frame);
+            const int characters = charactersShown(edit);
+            const std::vector<int32_t>& whole = GetParam().whole;
+            if (std::find(whole.begin(), whole.end(), board.type) != whole.end()) {
+                EXPECT_EQ(cut, "");
+            }
+            if (!cut.empty()) {
+                EXPECT_LE(characters, 41) << cut;
+            }
+            if (size.x >= 1024) {
+                EXPECT_GE(characters, 40);
+                saveScreenshot(captureClientArea(frame, true), "orvel8_size_" + name + "_" + board.name);
+            }
+            endSession();
+        }
+    }
     const std::string said = errors.take();
     EXPECT_EQ(said.find("Gtk-"), std::string::npos) << said;
 }
 
-const WindowSize windowSizes[] = {{1024, 768}, {950, 740}, {850, 650}, {800, 600}, {640, 480}};
+// Cairn's registers alone ask for about 900 pixels: at 1280 x 1024, beside
+// the navigator and 40 characters of the editor, some of them scroll.
+const WindowSize windowSizes[] = {
+    {1600, 1200, {vpTypeHolm, vpTypeTarn, vpTypeFell, vpTypeSkerry, vpTypeBrae, vpTypeCairn}},
+    {1280, 1024, {vpTypeHolm, vpTypeTarn, vpTypeFell, vpTypeSkerry, vpTypeBrae}},
+    {1024, 768, {}},
+    {950, 740, {}},
+    {850, 650, {}},
+    {800, 600, {}},
+    {640, 480, {}},
+};
 INSTANTIATE_TEST_SUITE_P(Sizes, Orvel8WindowSizes, testing::ValuesIn(windowSizes),
                          [](const testing::TestParamInfo<WindowSize>& info) { return nameOf(info.param); });
+
+// Moves the pointer on the display to the point, with the left button
+// pressed or released on the way as xdotool's further arguments say, and
+// lets the toolkit see it.
+testing::AssertionResult pointer(const wxPoint& at, const std::vector<std::string>& then = {})
+{
+    std::vector<std::string> argv = {"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y)};
+    argv.insert(argv.end(), then.begin(), then.end());
+    if (runTool(argv) != 0)
+        return testing::AssertionFailure() << "xdotool failed";
+    pumpEvents(2);
+    return testing::AssertionSuccess();
+}
+
+// A point of a caption button of a docked pane on the screen, counted from
+// the right, `across` pixels right of its middle: the buttons stand at the
+// right end of the caption, above the pane's window, the close button (0)
+// last and the maximise or restore button (1) before it, then a few pixels
+// of room.
+wxPoint captionButton(Orvel8Frame* frame, const char* name, int fromRight, int across = 0)
+{
+    wxAuiDockArt* art = frame->m_mgr.GetArtProvider();
+    const int button = art->GetMetric(wxAUI_DOCKART_PANE_BUTTON_SIZE);
+    const int caption = art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE);
+    const wxRect window = frame->m_mgr.GetPane(name).window->GetScreenRect();
+    return wxPoint(window.GetRight() + 1 - 3 - fromRight * button - button / 2 + across, window.y - caption / 2);
+}
+
+// The maximise button of each docked pane, then its restore button, by real
+// clicks, give back the layout before, also after the window's size has
+// changed; so does floating the Messages pane by dragging its caption into
+// the editor and docking it again by dragging it to the editor's bottom
+// edge. With a session on Cairn, whose debugger pane the window cannot
+// hold whole.
+TEST_F(Orvel8Sessions, MaximiseAndRestoreGiveTheLayoutBack)
+{
+    ASSERT_EQ(frame->GetSize(), wxSize(1024, 768));
+    const BoardProgram& cairn = boardPrograms[std::size(boardPrograms) - 1];
+    ASSERT_EQ(cairn.type, vpTypeCairn);
+    ASSERT_TRUE(startSession(cairn));
+    // The simulator's window, shown after the main window, lies over a part
+    // of it: the user brings the main window to the front.
+    frame->Raise();
+    pumpEvents();
+    const std::string before = layoutOf(frame);
+    for (const char* name : {"Messages", "Navigator", "Debugger"}) {
+        SCOPED_TRACE(name);
+        wxAuiPaneInfo& pane = frame->m_mgr.GetPane(name);
+        // The restore button of a pane at the right stands where its
+        // maximise button stood: the two clicks are some pixels apart, as
+        // a user's are, not taken for a double click.
+        ASSERT_TRUE(pointer(captionButton(frame, name, 1, -4), {"click", "1"}));
+        ASSERT_TRUE(pumpFor(10, [&] { return pane.IsMaximized(); }));
+        pumpEvents();
+        const int border = frame->m_mgr.GetArtProvider()->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
+        EXPECT_EQ(pane.window->GetSize().x + 2 * border, frame->GetClientSize().x);
+        ASSERT_TRUE(pointer(captionButton(frame, name, 1, 4), {"click", "1"}));
+        ASSERT_TRUE(pumpFor(10, [&] { return !pane.IsMaximized(); }));
+        pumpEvents();
+        EXPECT_EQ(layoutOf(frame), before);
+    }
+    ASSERT_TRUE(resize(wxSize(900, 700)));
+    ASSERT_TRUE(resize(wxSize(1024, 768)));
+    EXPECT_EQ(layoutOf(frame), before);
+
+    {
+        SCOPED_TRACE("Messages floated and docked again");
+        wxAuiPaneInfo& pane = frame->m_mgr.GetPane("Messages");
+        const int caption = frame->m_mgr.GetArtProvider()->GetMetric(wxAUI_DOCKART_CAPTION_SIZE);
+        wxPoint at(pane.window->GetScreenRect().x + 60, pane.window->GetScreenRect().y - caption / 2);
+        ASSERT_TRUE(pointer(at, {"mousedown", "1"}));
+        for (int step = 0; step < 30 && !pane.IsFloating(); ++step) {
+            at.y -= 10;
+            ASSERT_TRUE(pointer(at));
+        }
+        ASSERT_TRUE(pane.IsFloating());
+        // The toolkit shows where a pane docks, and docks it there, only
+        // while it moves by a few pixels at a time.
+        const wxRect editor = frame->m_editorBook->GetScreenRect();
+        const wxPoint target(editor.x + editor.width / 2, editor.GetBottom() - 10);
+        while (at != target) {
+            const int step = std::abs(target.y - at.y) + std::abs(target.x - at.x) > 40 ? 10 : 2;
+            at.x += std::clamp(target.x - at.x, -step, step);
+            at.y += std::clamp(target.y - at.y, -step, step);
+            ASSERT_TRUE(pointer(at));
+        }
+        ASSERT_TRUE(pointer(at, {"mouseup", "1"}));
+        ASSERT_TRUE(pumpFor(10, [&] { return pane.IsDocked(); }));
+        pumpEvents();
+        EXPECT_EQ(layoutOf(frame), before);
+    }
+    EXPECT_EQ(paneFaults(frame), "");
+    saveScreenshot(captureClientArea(frame, true), "orvel8_maximised_and_restored");
+}
 
 // Every session of a run lays out the debugger pane alike, at 1024 x 768
 // with the editor's 40 characters of a line and all eight run buttons in
