@@ -3,6 +3,7 @@
 // termination request ends it like Exit, with the settings written, text
 // settings byte for byte whatever the locale.
 #include "display_windows.h"
+#include "ordinary_user.h"
 #include "scratch_dir.h"
 #include "file_text.h"
 
@@ -498,9 +499,14 @@ TEST_F(Orvel8Program, EndsInTimeWhileABuildToolDoesNotEnd)
 // temporary folder either.
 TEST(GuiTestProcess, LeavesNothingInTheTemporaryFolder)
 {
-    ScratchDir scratch("gui-process");
+    // A temporary folder the ordinary user may enter, as the GUI tests'
+    // homes must be: otherwise they are made elsewhere, and this folder is
+    // empty whatever they leave.
+    ScratchDir scratch("gui-process", ordinaryUserScratchRoot());
     const std::string temporary = scratch.file("tmp");
     fs::create_directories(temporary);
+    ::chmod(scratch.path().c_str(), 0755);
+    ::chmod(temporary.c_str(), 0755);
     std::vector<std::pair<std::string, std::string>> saved;
     for (const char* name : {"TMPDIR", "TEST_TMPDIR"}) {
         const char* value = std::getenv(name);
