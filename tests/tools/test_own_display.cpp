@@ -1,14 +1,18 @@
-// The virtual display a GUI test runs on (own-display) keeps a client that
-// connects just as the display's last other client goes. A display server
-// that resets when its last client goes drops such a client in the middle of
-// its connection setup: a program started as the previous one ended then
-// failed with "Unable to initialize GTK+". The server is held still while
-// one client goes and the next comes, so that it sees both at once.
+// The virtual display a GUI test runs on (own-display): it keeps a client
+// that connects just as the display's last other client goes, and it ends
+// with its command also when the server missed the signal to end.
+#include "file_text.h"
+#include "scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -21,6 +25,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -130,6 +137,11 @@ private:
 
 } // namespace
 
+// A server that resets when its last client goes drops a client in the
+// middle of its connection setup: a program started as the previous one
+// ended then failed with "Unable to initialize GTK+". The server is held
+// still while one client goes and the next comes, so that it sees both at
+// once.
 TEST(OwnDisplay, KeepsAClientThatConnectsAsTheLastOtherGoes)
 {
     const std::string path = displaySocket();
@@ -151,4 +163,59 @@ TEST(OwnDisplay, KeepsAClientThatConnectsAsTheLastOtherGoes)
         }
         EXPECT_EQ(next->answer(), "accepted") << "round " << round;
     }
+}
+
+// The server looks for the signal to end only before it waits for its
+// clients: one that comes just before the wait is seen when its next timer
+// fires, minutes later, and the display (a GUI test) waited for it so long.
+// A stand-in for the server misses the first signal and ends on the next.
+TEST(OwnDisplay, EndsAServerThatMissedTheSignalToEnd)
+{
+    const ScratchDir scratch("own-display");
+    const std::string server = scratch.file("Xvfb"), fifo = scratch.file("idle"), pid = scratch.file("server.pid");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        std::ofstream script(server);
+        script << "#!/usr/bin/env bash\n"
+               << "echo $$ > '" << pid << "'\n"
+               << "echo 0 >&3\n"
+               << "exec 3>&-\n"
+               << "missed=\n"
+               << "trap 'if [ -z \"$missed\" ]; then missed=1; else exit 0; fi' TERM\n"
+               << "exec 4<> '" << fifo << "'\n"
+               << "while :; do read -r _ <&4; done\n";
+    }
+    ASSERT_EQ(::chmod(server.c_str(), 0755), 0);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::string(*entry).rfind("PATH=", 0) != 0)
+            environment.push_back(*entry);
+    const char* path = std::getenv("PATH");
+    environment.push_back("PATH=" + scratch.path() + ":" + (path ? path : "/usr/bin:/bin"));
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string display = std::string(VEXA_SOURCE_DIR) + "/tests/tools/own-display", command = "true";
+    char* argv[] = {display.data(), command.data(), nullptr};
+    pid_t child = -1;
+    ASSERT_EQ(::posix_spawn(&child, display.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+    // Its end, or twenty seconds.
+    const int ending = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    pollfd ended{ending, POLLIN, 0};
+    const bool inTime = ending >= 0 && ::poll(&ended, 1, 20000) == 1;
+    if (!inTime) {
+        ::kill(child, SIGKILL);
+        // The stand-in, still running (as long as its process runs the script).
+        const std::string stayed = readFile(pid).substr(0, readFile(pid).find('\n'));
+        if (!stayed.empty() && readFile("/proc/" + stayed + "/cmdline").find(server) != std::string::npos)
+            ::kill(std::stoi(stayed), SIGKILL);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    if (ending >= 0)
+        ::close(ending);
+    EXPECT_TRUE(inTime) << "the display still waits for its server";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
