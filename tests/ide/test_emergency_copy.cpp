@@ -43,7 +43,7 @@ public:
     std::string path(const std::string& name) const { return scratch_.file(name); }
 
 private:
-    const ScratchDir scratch_{"emergency-copy"};
+    const ScratchDir scratch_{"emergency-copy", ordinaryUserScratchRoot()};
 };
 
 struct CopyCase {

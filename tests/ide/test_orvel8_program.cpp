@@ -3,6 +3,7 @@
 // termination request ends it like Exit, with the settings written, text
 // settings byte for byte whatever the locale.
 #include "display_windows.h"
+#include "ordinary_user.h"
 #include "scratch_dir.h"
 #include "file_text.h"
 #include "password_home.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -80,12 +82,33 @@ protected:
     }
     // Waits until a top-level window of that title is on the display.
     bool waitForTitle(const std::string& title) { return !waitForWindow("orvel8", title).empty(); }
+    // A wait for the window of that title to go.
+    static std::function<bool(int)> gone(const std::string& title)
+    {
+        return [title](int seconds) { return waitUntilGone("orvel8", title, seconds); };
+    }
+    // Ctrl+O in the window, then the path typed into the file chooser's
+    // location and Return (pressUntil) until `shows` holds.
+    bool openInChooser(const std::string& window, const std::string& path, const std::function<bool(int)>& shows)
+    {
+        if (!pressKeys(window, {"ctrl+o"}))
+            return false;
+        const std::string chooser = waitForWindow("orvel8", "Open file");
+        return !chooser.empty() && pressUntil(chooser, {"ctrl+a", "type:" + path, "Return"}, shows);
+    }
     // Opens the file of the working folder through the file chooser and
-    // types a character into its editor.
+    // types a character into its editor. Each key waits for what it must
+    // show: Ctrl+O the chooser, the name and Return the chooser gone (the
+    // editor has the file when the next key comes). The text shows nowhere
+    // outside the program, which handles its keys in order: the character is
+    // in the text once the chooser that a later Ctrl+O opens is shown.
     bool openAndEdit(const std::string& window, const std::string& name)
     {
-        return pressKeys(window, {"ctrl+o", "ctrl+l", "type:" + name, "Return"}) &&
-               waitUntilGone("orvel8", "Open file") && pressKeys(window, {"type:x"});
+        if (!openInChooser(window, (work / name).string(), gone("Open file")) ||
+            !pressKeys(window, {"type:x", "ctrl+o"}))
+            return false;
+        const std::string chooser = waitForWindow("orvel8", "Open file");
+        return !chooser.empty() && pressUntil(chooser, {"Escape"}, gone("Open file"));
     }
     // The lines of the error stream from the byte `from` on that name a
     // copy of unsaved edits.
@@ -231,18 +254,19 @@ TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
     struct Row {
         const char* window; // its title
         std::vector<std::string> keys;
-        bool edited; // prog.s09 opened through the file chooser and changed first
-        bool popup;  // the navigator's popup menu, opened with a right click
+        bool edited;       // prog.s09 opened through the file chooser and changed first
+        bool popup;        // the navigator's popup menu, opened with a right click
+        const char* typed; // a path typed into the file chooser, opened with Ctrl+O
     } rows[] = {
-        {"Settings", {"F10", "Right", "Right", "Right", "Up", "Return"}, false, false},
-        {"About Orvel8", {"F10", "Left", "Down", "Return"}, false, false},
-        {"Open file", {"ctrl+o"}, false, false},
-        {"Page Setup", {"F10", "Up", "Up", "Return"}, false, false},
-        {"Close", {"F10", "Up", "Return"}, true, false}, // File > Exit
-        {"orvel8", {}, false, true},
+        {"Settings", {"F10", "Right", "Right", "Right", "Up", "Return"}, false, false, nullptr},
+        {"About Orvel8", {"F10", "Left", "Down", "Return"}, false, false, nullptr},
+        {"Open file", {"ctrl+o"}, false, false, nullptr},
+        {"Page Setup", {"F10", "Up", "Up", "Return"}, false, false, nullptr},
+        {"Close", {"F10", "Up", "Return"}, true, false, nullptr}, // File > Exit
+        {"orvel8", {}, false, true, nullptr},
         // "The folder contents could not be displayed", untitled, run by the
         // chooser inside its own loop.
-        {"", {"ctrl+o", "ctrl+l", "type:/nonexistent/x.s09", "Return"}, true, false},
+        {"", {}, true, false, "/nonexistent/x.s09"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(*row.window ? row.window : "the file chooser's error box");
@@ -262,6 +286,10 @@ TEST_F(Orvel8Program, EndsAsExitDoesWhateverIsOpen)
         ASSERT_TRUE(pressKeys(main, row.keys));
         if (row.popup) {
             ASSERT_TRUE(clickAt(main, 60, 200, 3));
+        }
+        if (row.typed) {
+            ASSERT_TRUE(openInChooser(main, row.typed,
+                                      [&](int seconds) { return !waitForWindow("orvel8", row.window, seconds).empty(); }));
         }
         ASSERT_FALSE(waitForWindow("orvel8", row.window).empty());
         // What the toolkit printed while the dialogs were opened is not the
@@ -299,9 +327,7 @@ TEST_F(Orvel8Program, SaveAsOntoAFifoWithoutAReaderIsAnErrorAndTheWindowGoesOn)
     ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
     const std::string main = waitForWindow("orvel8", "Orvel8 [Cairn/ST32F407]");
     ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
-    ASSERT_TRUE(pressKeys(main, {"ctrl+o", "ctrl+l", "type:prog.s09", "Return"}));
-    ASSERT_TRUE(waitUntilGone("orvel8", "Open file"));
-    ASSERT_TRUE(pressKeys(main, {"type:x"}));
+    ASSERT_TRUE(openAndEdit(main, "prog.s09"));
     // File > Save as, the FIFO's name typed into the chooser.
     ASSERT_TRUE(pressKeys(main, {"F10", "Down", "Down", "Down", "Down", "Down", "Down", "Return"}));
     const std::string chooser = waitForWindow("orvel8", "Save file");
@@ -452,8 +478,9 @@ TEST_F(Orvel8Program, EndsInTimeWhileABuildToolDoesNotEnd)
     ASSERT_TRUE(openAndEdit(main, "other.s09"));
     // Tools > Assemble, then prog.s09 (unedited: the build saves nothing).
     ASSERT_TRUE(pressKeys(main, {"F10", "Right", "Right", "Right", "Down", "Return"}));
-    ASSERT_FALSE(waitForWindow("orvel8", "Assemble file").empty());
-    ASSERT_TRUE(pressKeys(main, {"ctrl+l", "type:" + (work / "prog.s09").string(), "Return"}));
+    const std::string chooser = waitForWindow("orvel8", "Assemble file");
+    ASSERT_FALSE(chooser.empty());
+    ASSERT_TRUE(pressUntil(chooser, {"ctrl+a", "type:" + (work / "prog.s09").string(), "Return"}, gone("Assemble file")));
     for (int i = 0; i < 100 && readFile(toolPid).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const pid_t tool = std::atoi(readFile(toolPid).c_str());
@@ -475,9 +502,14 @@ TEST_F(Orvel8Program, EndsInTimeWhileABuildToolDoesNotEnd)
 // temporary folder either.
 TEST(GuiTestProcess, LeavesNothingInTheTemporaryFolder)
 {
-    ScratchDir scratch("gui-process");
+    // A temporary folder the ordinary user may enter, as the GUI tests'
+    // homes must be: otherwise they are made elsewhere, and this folder is
+    // empty whatever they leave.
+    ScratchDir scratch("gui-process", ordinaryUserScratchRoot());
     const std::string temporary = scratch.file("tmp");
     fs::create_directories(temporary);
+    ::chmod(scratch.path().c_str(), 0755);
+    ::chmod(temporary.c_str(), 0755);
     std::vector<std::pair<std::string, std::string>> saved;
     for (const char* name : {"TMPDIR", "TEST_TMPDIR"}) {
         const char* value = std::getenv(name);

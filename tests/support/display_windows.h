@@ -6,6 +6,7 @@
 #include "run_tool.h"
 
 #include <chrono>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -82,6 +83,47 @@ inline bool pressKeys(const std::string& window, const std::vector<std::string>&
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return true;
+}
+
+// Rests the pointer in the far corner of the screen, where no window of a
+// test's program lies (they open at the top left and are smaller): with the
+// focus fallen back to the root window, a key then reaches no window at all.
+inline bool parkPointer()
+{
+    std::istringstream size(toolOutput({"xdotool", "getdisplaygeometry"}));
+    int width = 0, height = 0;
+    size >> width >> height;
+    return width > 0 && height > 0 &&
+           runTool({"xdotool", "mousemove", std::to_string(width - 1), std::to_string(height - 1)}) == 0;
+}
+
+// Gives the window the keyboard and presses the keys, then the last of them
+// again while the window stays shown, until `shows(seconds)` (a wait for
+// what the keys must show) holds; each round waits twice as long as the one
+// before. For a window of the toolkit that ignores a key until it is ready,
+// in its own time and without showing it: a file chooser takes Return only
+// once it has read its folder or, 150 ms after the last key, noted the
+// typed name. The pointer rests off every window, so a key pressed just as
+// the window goes reaches no window. False when nothing showed in about a
+// minute.
+inline bool pressUntil(const std::string& window, const std::vector<std::string>& keys,
+                       const std::function<bool(int seconds)>& shows)
+{
+    if (keys.empty() || !parkPointer())
+        return false;
+    for (int seconds = 1; seconds <= 32; seconds *= 2) {
+        // Gone: what it leads to comes without more keys.
+        if (runTool({"xdotool", "windowfocus", "--sync", window}) != 0)
+            return shows(seconds);
+        if (shows(0))
+            return true;
+        for (size_t k = seconds == 1 ? 0 : keys.size() - 1; k < keys.size(); ++k)
+            if (!pressKey(keys[k]))
+                return false;
+        if (shows(seconds))
+            return true;
+    }
+    return false;
 }
 
 // Clicks the mouse button at a point of the window.

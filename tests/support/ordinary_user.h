@@ -7,6 +7,8 @@
 // for a while instead.
 #pragma once
 
+#include "scratch_dir.h"
+
 #include <grp.h>
 #include <pwd.h>
 #include <sys/prctl.h>
@@ -85,3 +87,16 @@ private:
     bool wasRoot_ = false;
     bool acting_ = false;
 };
+
+// The folder below which a case that acts as the ordinary user makes its
+// scratch folder (which it makes searchable for the user): the temporary
+// folder when the user may enter it, else the system's /tmp. A private
+// temporary folder, as mktemp -d makes one, is root's alone: nothing below it
+// can be reached by the user, whatever its own mode.
+inline std::string ordinaryUserScratchRoot()
+{
+    const std::string root = scratchRoot();
+    struct stat entered {};
+    ActingAsOrdinaryUser user;
+    return user.ok() && ::stat((root + "/.").c_str(), &entered) == 0 ? root : "/tmp";
+}

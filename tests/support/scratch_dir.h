@@ -27,11 +27,12 @@ inline std::string scratchRoot()
 
 class ScratchDir {
 public:
-    // A new folder "<prefix>-XXXXXX" below the temporary folder. Aborts when
-    // none can be made: a test without its folder could only write elsewhere.
-    explicit ScratchDir(const std::string& prefix = "vexa-test")
+    // A new folder "<prefix>-XXXXXX" below the temporary folder (or the
+    // folder `root`). Aborts when none can be made: a test without its folder
+    // could only write elsewhere.
+    explicit ScratchDir(const std::string& prefix = "vexa-test", const std::string& root = scratchRoot())
     {
-        std::string pattern = scratchRoot() + "/" + prefix + "-XXXXXX";
+        std::string pattern = root + "/" + prefix + "-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (!::mkdtemp(buffer.data()))

@@ -1,12 +1,14 @@
 #include "gui_test.h"
 
 #include "display_windows.h"
+#include "ordinary_user.h"
 #include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
+#include <wx/log.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -270,6 +272,20 @@ public:
     bool OnInit() override { return true; }
 };
 
+// The toolkit's own log would show its errors, warnings and messages in a
+// message box at the next idle time, which nobody answers: a test would wait
+// on it for ever. Here they fail the running test at once with their text;
+// every record goes to the error stream, as without windows.
+class FailingLog : public wxLogStderr {
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo& info) override
+    {
+        if (level <= wxLOG_Message)
+            ADD_FAILURE() << "the toolkit logged: " << text.utf8_string();
+        wxLogStderr::DoLogRecord(level, text, info);
+    }
+};
+
 } // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(TestApp);
@@ -283,8 +299,9 @@ int main(int argc, char** argv)
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
     // Made before the toolkit starts and removed after it has shut down.
-    // The ordinary user of some cases reaches the homes inside.
-    ScratchDir scratch("vexa-gui");
+    // The ordinary user of some cases reaches the homes inside, also when
+    // the temporary folder is root's alone.
+    ScratchDir scratch("vexa-gui", ordinaryUserScratchRoot());
     ::chmod(scratch.path().c_str(), 0755);
     processHome = scratch.path();
     setenv("HOME", processHome.c_str(), 1);
@@ -299,6 +316,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no display for the GUI tests\n");
         return 1;
     }
+    // After the start, which ends with the toolkit's own log target.
+    delete wxLog::SetActiveTarget(new FailingLog);
     wxInitAllImageHandlers();
     // Events are dispatched by hand (pumpEvents) through an active loop.
     wxEventLoop loop;

@@ -24,7 +24,8 @@ namespace {
 
 class Settings : public testing::Test {
 protected:
-    const ScratchDir scratch{"vantor-config"};
+    // One case acts as the ordinary user below the home.
+    const ScratchDir scratch{"vantor-config", ordinaryUserScratchRoot()};
     const fs::path home = scratch.path();
     fs::path file;
     uint16_t port = 1234;

@@ -287,9 +287,8 @@ TEST_F(Program, ARelativeSettingsFolderIsIgnored)
     fs::create_directories(vantor.workingFolder);
     vantor.writeSettings(holmSettings());
     ASSERT_TRUE(vantor.start());
-    ASSERT_TRUE(vantor.waitFor([](const std::string& l) { return startsWith(l, "status|"); })) << vantor.errors();
-    const std::vector<std::string> lines = vantor.trace();
-    EXPECT_TRUE(std::find(lines.begin(), lines.end(), listening()) != lines.end()) << "the port of the settings";
+    // The port of the settings.
+    ASSERT_TRUE(vantor.waitForLine(listening())) << vantor.errors();
     ASSERT_EQ(vantor.stop(), 0) << vantor.errors();
     EXPECT_EQ(vantor.readSettings(), holmSettings("pfBreakOnIRQ=0\nlogginglevel=1\n"));
     EXPECT_FALSE(fs::exists(home + "/work/cfg"));
