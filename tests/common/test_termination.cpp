@@ -4,6 +4,7 @@
 // in its main loop while something keeps the close waiting.
 #include "file_output.h"
 #include "file_text.h"
+#include "wait_until.h"
 #include "scratch_dir.h"
 #include "termination.h"
 
@@ -83,22 +84,18 @@ TEST(Termination, TheLastResortEndRemovesTheTemporariesOfOpenOutputs)
         }
     } reaper{child};
     // The output's temporary is there: the application is in its main loop.
-    bool open = false;
-    for (int i = 0; i < 300 && !open; ++i) {
+    const bool open = waitUntil([&folder] {
         for (const std::string& name : namesIn(folder))
-            open = open || (name.rfind(".out.txt-", 0) == 0 && name.size() > 4 &&
-                            name.compare(name.size() - 4, 4, ".tmp") == 0);
-        if (!open)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+            if (name.rfind(".out.txt-", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+                return true;
+        return false;
+    });
     ASSERT_TRUE(open) << "no temporary: " << testing::PrintToString(namesIn(folder));
     ASSERT_EQ(::kill(child, SIGTERM), 0);
-    int status = -1;
-    for (int i = 0; i < 500 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    reaper.pid = -1;
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the close ran, 4: no output";
+    const int status = exitStatusWithin(child, 10);
+    if (status >= 0)
+        reaper.pid = -1;
+    EXPECT_EQ(status, 0) << "3: the close ran, 4: no output, -1: still running";
     EXPECT_EQ(readFile(folder + "/last writes"), "made");
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"last writes"});
 }

@@ -8,6 +8,7 @@
 #include "file_text.h"
 #include "password_home.h"
 #include "process_signals.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,25 @@ protected:
         const std::string chooser = waitForWindow("orvel8", "Open file");
         return !chooser.empty() && pressUntil(chooser, {"ctrl+a", "type:" + path, "Return"}, shows);
     }
+    // The program runs from a folder of its own, where it looks for its
+    // build tools: that folder.
+    fs::path ownProgramFolder()
+    {
+        const fs::path bin = home / "bin";
+        fs::create_directories(bin);
+        fs::copy_file(program, bin / "orvel8");
+        program = bin / "orvel8";
+        return bin;
+    }
+    // Tools > Assemble, then the source through the file chooser.
+    bool assembleFromMenu(const std::string& window, const fs::path& source)
+    {
+        if (!pressKeys(window, {"F10", "Right", "Right", "Right", "Down", "Return"}))
+            return false;
+        const std::string chooser = waitForWindow("orvel8", "Assemble file");
+        return !chooser.empty() &&
+               pressUntil(chooser, {"ctrl+a", "type:" + source.string(), "Return"}, gone("Assemble file"));
+    }
     // Opens the file of the working folder through the file chooser and
     // types a character into its editor. Each key waits for what it must
     // show: Ctrl+O the chooser, the name and Return the chooser gone (the
@@ -126,15 +146,10 @@ protected:
     int stop(int seconds = 30, int signal = SIGTERM)
     {
         ::kill(pid, signal);
-        for (int i = 0; i < seconds * 10; ++i) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return -1;
+        const int status = exitStatusWithin(pid, seconds);
+        if (status >= 0)
+            pid = -1;
+        return status;
     }
 };
 
@@ -461,10 +476,7 @@ TEST_F(Orvel8Program, SessionEndKeepsUnsavedEditsInCopiesBesideTheFiles)
 // from a folder of its own whose assembler never ends.
 TEST_F(Orvel8Program, EndsInTimeWhileABuildToolDoesNotEnd)
 {
-    const fs::path bin = home / "bin", toolPid = home / "tool.pid";
-    fs::create_directories(bin);
-    fs::copy_file(program, bin / "orvel8");
-    program = bin / "orvel8";
+    const fs::path bin = ownProgramFolder(), toolPid = home / "tool.pid";
     std::ofstream(bin / "brasm09") << "#!/bin/sh\necho $$ > '" << toolPid.string() << "'\nexec sleep 60\n";
     fs::permissions(bin / "brasm09", fs::perms::owner_all);
     for (const char* name : {"prog.s09", "other.s09"})
@@ -476,13 +488,9 @@ TEST_F(Orvel8Program, EndsInTimeWhileABuildToolDoesNotEnd)
     const std::string main = waitForWindow("orvel8", "Orvel8 [Holm/MC6809]");
     ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
     ASSERT_TRUE(openAndEdit(main, "other.s09"));
-    // Tools > Assemble, then prog.s09 (unedited: the build saves nothing).
-    ASSERT_TRUE(pressKeys(main, {"F10", "Right", "Right", "Right", "Down", "Return"}));
-    const std::string chooser = waitForWindow("orvel8", "Assemble file");
-    ASSERT_FALSE(chooser.empty());
-    ASSERT_TRUE(pressUntil(chooser, {"ctrl+a", "type:" + (work / "prog.s09").string(), "Return"}, gone("Assemble file")));
-    for (int i = 0; i < 100 && readFile(toolPid).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // prog.s09 is unedited: the build saves nothing.
+    ASSERT_TRUE(assembleFromMenu(main, work / "prog.s09"));
+    waitUntil([&toolPid] { return !readFile(toolPid).empty(); }, 10);
     const pid_t tool = std::atoi(readFile(toolPid).c_str());
     ASSERT_GT(tool, 0) << "the assembler did not start";
 
@@ -591,10 +599,7 @@ const char holmGnuSettings[] = "[Configuration]\nSettings=Orvel8\nSelectedPlatfo
 // with keys on the display.
 TEST_F(Orvel8Program, AListingFifoWithoutAReaderEndsTheBuildAndNotTheWindow)
 {
-    const fs::path bin = home / "bin", listed = home / "listed";
-    fs::create_directories(bin);
-    fs::copy_file(program, bin / "orvel8");
-    program = bin / "orvel8";
+    const fs::path bin = ownProgramFolder(), listed = home / "listed";
     writeHolmGnuTools(bin, ": > '" + listed.string() + "'\necho listing\n");
     std::ofstream(work / "prog.s09") << "  nop\n";
     ASSERT_EQ(::mkfifo((work / "prog.lst").c_str(), 0644), 0);
@@ -603,19 +608,12 @@ TEST_F(Orvel8Program, AListingFifoWithoutAReaderEndsTheBuildAndNotTheWindow)
     ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
     const std::string main = waitForWindow("orvel8", "Orvel8 [Holm/MC6809]");
     ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
-    // Tools > Assemble, then prog.s09.
-    ASSERT_TRUE(pressKeys(main, {"F10", "Right", "Right", "Right", "Down", "Return"}));
-    const std::string chooser = waitForWindow("orvel8", "Assemble file");
-    ASSERT_FALSE(chooser.empty());
-    ASSERT_TRUE(pressKeys(chooser, {"ctrl+l", "type:" + (work / "prog.s09").string(), "Return"}));
+    ASSERT_TRUE(assembleFromMenu(main, work / "prog.s09"));
     // Past the listing: the listing tool ran, and the object file, removed
     // after the listing step, is gone.
-    bool built = false;
-    for (int i = 0; i < 300 && !built; ++i) {
-        built = fs::exists(listed) && fs::exists(work / "prog.elf") && !fs::exists(work / "prog.o");
-        if (!built)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const bool built = waitUntil([&] {
+        return fs::exists(listed) && fs::exists(work / "prog.elf") && !fs::exists(work / "prog.o");
+    });
     EXPECT_TRUE(built) << "the build waits for a reader of the listing";
     EXPECT_EQ(stop(5), 0) << "a termination request cannot end the wait";
     EXPECT_TRUE(fs::is_fifo(work / "prog.lst"));
@@ -630,10 +628,7 @@ TEST_F(Orvel8Program, AListingFifoWithoutAReaderEndsTheBuildAndNotTheWindow)
 // outputs, no temporary either; an earlier listing stays as it was.
 TEST_F(Orvel8Program, EndsInTimeWhileTheListingToolDoesNotEndAndLeavesNoTemporary)
 {
-    const fs::path bin = home / "bin", toolPid = home / "tool.pid";
-    fs::create_directories(bin);
-    fs::copy_file(program, bin / "orvel8");
-    program = bin / "orvel8";
+    const fs::path bin = ownProgramFolder(), toolPid = home / "tool.pid";
     writeHolmGnuTools(bin, "echo $$ > '" + toolPid.string() + "'\nexec sleep 60\n");
     std::ofstream(work / "prog.s09") << "  nop\n";
     std::ofstream(work / "prog.lst") << "earlier\n";
@@ -642,12 +637,8 @@ TEST_F(Orvel8Program, EndsInTimeWhileTheListingToolDoesNotEndAndLeavesNoTemporar
     ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
     const std::string main = waitForWindow("orvel8", "Orvel8 [Holm/MC6809]");
     ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
-    ASSERT_TRUE(pressKeys(main, {"F10", "Right", "Right", "Right", "Down", "Return"}));
-    const std::string chooser = waitForWindow("orvel8", "Assemble file");
-    ASSERT_FALSE(chooser.empty());
-    ASSERT_TRUE(pressKeys(chooser, {"ctrl+l", "type:" + (work / "prog.s09").string(), "Return"}));
-    for (int i = 0; i < 300 && readFile(toolPid).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(assembleFromMenu(main, work / "prog.s09"));
+    waitUntil([&toolPid] { return !readFile(toolPid).empty(); });
     const pid_t tool = std::atoi(readFile(toolPid).c_str());
     ASSERT_GT(tool, 0) << "the listing tool did not start";
 

@@ -3,6 +3,7 @@
 // command line takes the old server's options and refuses anything else.
 #include "display_windows.h"
 #include "file_text.h"
+#include "wait_until.h"
 #include "password_home.h"
 #include "process_signals.h"
 #include "rsp_client.h"
@@ -591,15 +592,10 @@ TEST_F(Program, WithoutAHomeTheSettingsLiveInThePasswordEntrysHome)
             int end()
             {
                 ::kill(pid, SIGTERM);
-                int status = 0;
-                for (int i = 0; i < 300; ++i) {
-                    if (::waitpid(pid, &status, WNOHANG) == pid) {
-                        pid = -1;
-                        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                }
-                return -1;
+                const int status = exitStatusWithin(pid, 30);
+                if (status >= 0)
+                    pid = -1;
+                return status;
             }
             ~Ender()
             {
@@ -610,14 +606,13 @@ TEST_F(Program, WithoutAHomeTheSettingsLiveInThePasswordEntrysHome)
             }
         } program{started.pid};
         const auto shows = [&](const std::function<bool(const std::string&)>& test) {
-            for (int i = 0; i < 300; ++i) {
+            return waitUntil([&] {
                 std::istringstream lines(readFile(trace));
                 for (std::string line; std::getline(lines, line);)
                     if (test(line))
                         return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            return false;
+                return false;
+            });
         };
         if (row.relativeEntry) {
             // No settings read: no board chosen.

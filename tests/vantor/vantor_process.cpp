@@ -1,5 +1,6 @@
 #include "vantor_process.h"
 #include "file_text.h"
+#include "wait_until.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -94,15 +95,10 @@ int VantorProcess::waitForExit(int seconds)
 {
     if (pid_ <= 0)
         return -1;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        pid_t done = ::waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int status = exitStatusWithin(pid_, seconds);
+    if (status >= 0) {
+        pid_ = -1;
+        return status;
     }
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
