@@ -29,6 +29,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Stand-ins for the Holm board's GNU tools in the program's folder, each
+// making its output in the working directory; the lister's body is given.
+void writeHolmGnuTools(const fs::path& bin, const std::string& lister)
+{
+    const auto tool = [&](const char* name, const std::string& body) {
+        std::ofstream(bin / name) << "#!/bin/sh\n" << body;
+        fs::permissions(bin / name, fs::perms::owner_all);
+    };
+    tool("m6809-elf-as", ": > prog.o\n");
+    tool("m6809-elf-ld", ": > prog.elf\n");
+    tool("m6809-elf-objcopy", ": > prog.s19\n");
+    tool("m6809-elf-objdump", lister);
+}
+
+const char holmGnuSettings[] = "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=1234\n"
+                               "[Configuration/Platform/HOLM]\nopt_usegas=1\n";
+
 class Orvel8Program : public testing::Test {
 protected:
     const ScratchDir scratch{"orvel8-program"};
@@ -106,6 +123,17 @@ protected:
         fs::copy_file(program, bin / "orvel8");
         program = bin / "orvel8";
         return bin;
+    }
+    // The Holm board's GNU build of prog.s09, with stand-ins for its tools in
+    // the program's own folder (the lister's body given), and the program
+    // started: its main window, "" when none came.
+    std::string startGnuBuild(const std::string& lister)
+    {
+        writeHolmGnuTools(ownProgramFolder(), lister);
+        std::ofstream(work / "prog.s09") << "  nop\n";
+        fs::create_directories(settings.parent_path());
+        std::ofstream(settings) << holmGnuSettings;
+        return start({"GSETTINGS_BACKEND=memory"}) ? waitForWindow("orvel8", "Orvel8 [Holm/MC6809]") : "";
     }
     // Tools > Assemble, then the source through the file chooser.
     bool assembleFromMenu(const std::string& window, const fs::path& source)
@@ -570,26 +598,6 @@ TEST_F(Orvel8Program, ASignalIgnoredAtTheStartStaysIgnored)
     }
 }
 
-namespace {
-
-// Stand-ins for the Holm board's GNU tools in the program's folder, each
-// making its output in the working directory; the lister's body is given.
-void writeHolmGnuTools(const fs::path& bin, const std::string& lister)
-{
-    const auto tool = [&](const char* name, const std::string& body) {
-        std::ofstream(bin / name) << "#!/bin/sh\n" << body;
-        fs::permissions(bin / name, fs::perms::owner_all);
-    };
-    tool("m6809-elf-as", ": > prog.o\n");
-    tool("m6809-elf-ld", ": > prog.elf\n");
-    tool("m6809-elf-objcopy", ": > prog.s19\n");
-    tool("m6809-elf-objdump", lister);
-}
-
-const char holmGnuSettings[] = "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=1234\n"
-                               "[Configuration/Platform/HOLM]\nopt_usegas=1\n";
-
-} // namespace
 
 // A listing that is a FIFO nobody reads: the build does not wait for a
 // reader (the window would freeze in the open, out of reach of a
@@ -599,14 +607,9 @@ const char holmGnuSettings[] = "[Configuration]\nSettings=Orvel8\nSelectedPlatfo
 // with keys on the display.
 TEST_F(Orvel8Program, AListingFifoWithoutAReaderEndsTheBuildAndNotTheWindow)
 {
-    const fs::path bin = ownProgramFolder(), listed = home / "listed";
-    writeHolmGnuTools(bin, ": > '" + listed.string() + "'\necho listing\n");
-    std::ofstream(work / "prog.s09") << "  nop\n";
+    const fs::path listed = home / "listed";
     ASSERT_EQ(::mkfifo((work / "prog.lst").c_str(), 0644), 0);
-    fs::create_directories(settings.parent_path());
-    std::ofstream(settings) << holmGnuSettings;
-    ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
-    const std::string main = waitForWindow("orvel8", "Orvel8 [Holm/MC6809]");
+    const std::string main = startGnuBuild(": > '" + listed.string() + "'\necho listing\n");
     ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
     ASSERT_TRUE(assembleFromMenu(main, work / "prog.s09"));
     // Past the listing: the listing tool ran, and the object file, removed
@@ -628,14 +631,9 @@ TEST_F(Orvel8Program, AListingFifoWithoutAReaderEndsTheBuildAndNotTheWindow)
 // outputs, no temporary either; an earlier listing stays as it was.
 TEST_F(Orvel8Program, EndsInTimeWhileTheListingToolDoesNotEndAndLeavesNoTemporary)
 {
-    const fs::path bin = ownProgramFolder(), toolPid = home / "tool.pid";
-    writeHolmGnuTools(bin, "echo $$ > '" + toolPid.string() + "'\nexec sleep 60\n");
-    std::ofstream(work / "prog.s09") << "  nop\n";
+    const fs::path toolPid = home / "tool.pid";
     std::ofstream(work / "prog.lst") << "earlier\n";
-    fs::create_directories(settings.parent_path());
-    std::ofstream(settings) << holmGnuSettings;
-    ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
-    const std::string main = waitForWindow("orvel8", "Orvel8 [Holm/MC6809]");
+    const std::string main = startGnuBuild("echo $$ > '" + toolPid.string() + "'\nexec sleep 60\n");
     ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
     ASSERT_TRUE(assembleFromMenu(main, work / "prog.s09"));
     waitUntil([&toolPid] { return !readFile(toolPid).empty(); });
