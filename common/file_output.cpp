@@ -717,6 +717,14 @@ struct OutputFile::State {
         return true;
     }
 
+    // The descriptor the content was written to, closed and checked.
+    int closeContent()
+    {
+        const int closed = ::close(fd);
+        fd = -1;
+        return closed != 0 ? errno : 0;
+    }
+
     // The first step of a commit: the content complete where it waits (a
     // temporary, a staging file, a device) and every write, flush and close
     // checked; for a copy into the file, its lock taken and its space
@@ -731,17 +739,17 @@ struct OutputFile::State {
             switch (method) {
             case Method::Closed:
                 break;
-            case Method::Direct:
             case Method::Replace:
-                if (!(e = syncIfAsked(fd))) {
-                    const int closed = ::close(fd);
-                    fd = -1;
-                    e = closed != 0 ? errno : 0;
-                }
+                e = syncIfAsked(fd);
+                [[fallthrough]];
+            case Method::Direct:
+                // A device or a FIFO has nothing to sync: its content is
+                // where it goes.
+                if (!e)
+                    e = closeContent();
                 break;
             case Method::Descriptor:
-                if (targetFd >= 0)
-                    e = lockAndReserve(false);
+                e = targetFd >= 0 ? lockAndReserve(false) : closeContent();
                 break;
             case Method::CopyIn:
                 e = lockAndReserve(true);

@@ -869,6 +869,11 @@ TEST(OutputFile, WriteWholeFile)
     EXPECT_EQ(d.status("f").st_mode & 07777, 0600u);
     EXPECT_FALSE(writeWholeFile(d.path("sub"), fresh, error));
     EXPECT_EQ(error, "Is a directory");
+    // A device is written as it is, with nothing to sync.
+    if (root()) {
+        ASSERT_EQ(::mknod(d.path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        EXPECT_TRUE(writeWholeFile(d.path("null"), fresh, error)) << error;
+    }
     EXPECT_EQ(d.hidden(), std::vector<std::string>());
 }
 
