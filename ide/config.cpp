@@ -114,12 +114,9 @@ void OpenConfig()
     Orvel8Frame* frame = GetFrame();
     if (frame)
         frame->m_gdbPort = defaultPort;
-    const wxString folder = settingsFolder();
-    // A fresh account may not have the configuration directory itself yet.
-    // Without a folder (no home anywhere) the IDE runs without settings.
-    if (folder.empty() || (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL)))
+    const wxString file = settingsFile("Orvel8");
+    if (file.empty())
         return;
-    const wxString file = folder + wxFileName::GetPathSeparator() + "Orvel8" + ".config";
     configPath = file;
     auto* config = new SettingsFile("Vexa", "Orvel8", file, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
     // Paths and options are stored as typed: a "$NAME" in a folder's name or

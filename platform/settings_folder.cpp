@@ -61,3 +61,11 @@ wxString settingsFolder()
     }
     return base + wxFileName::GetPathSeparator() + "Vexa";
 }
+
+wxString settingsFile(const wxString& program)
+{
+    const wxString folder = settingsFolder();
+    if (folder.empty() || (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL)))
+        return wxString();
+    return folder + wxFileName::GetPathSeparator() + program + ".config";
+}

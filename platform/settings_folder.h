@@ -7,3 +7,9 @@
 // without it, from the user's password entry. Only absolute names count; an
 // empty result (no absolute folder anywhere) means no settings folder.
 wxString settingsFolder();
+
+// The settings file "<program>.config" in that folder, the folder made when
+// it is missing (a fresh account may not have the configuration folder
+// itself yet); empty where there is no folder or it cannot be made, and the
+// program then runs without settings.
+wxString settingsFile(const wxString& program);

@@ -8,7 +8,6 @@
 #include "vplatform.h"
 
 #include <wx/config.h>
-#include <wx/filename.h>
 
 #include <string>
 
@@ -30,13 +29,9 @@ const char* vantorConfigFailure() { return writeFailure.c_str(); }
 
 void OpenConfig()
 {
-    const wxString folder = settingsFolder();
-    // With the XDG layout the configuration directory itself may not exist
-    // yet (a fresh account), so the whole path is made. Without a folder
-    // (no home anywhere) the program runs without settings.
-    if (folder.empty() || (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL)))
+    const wxString file = settingsFile("Vantor");
+    if (file.empty())
         return;
-    wxString file = folder + wxFileName::GetPathSeparator() + "Vantor" + ".config";
     configPath = file.utf8_string();
     writeFailure.clear();
 
