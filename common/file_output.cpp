@@ -890,19 +890,19 @@ bool OutputFile::commit() { return commitTogether({this}) == nullptr; }
 
 OutputFile* commitTogether(const std::vector<OutputFile*>& outputs)
 {
+    // The output that failed, with every output abandoned.
+    const auto failed = [&outputs](OutputFile* out) {
+        for (OutputFile* other : outputs)
+            other->abandon();
+        return out;
+    };
     for (OutputFile* out : outputs)
-        if (out->state && !out->state->prepare()) {
-            for (OutputFile* other : outputs)
-                other->abandon();
-            return out;
-        }
+        if (out->state && !out->state->prepare())
+            return failed(out);
     const SignalsHeld held;
     for (OutputFile* out : outputs)
-        if (out->state && !out->state->place()) {
-            for (OutputFile* other : outputs)
-                other->abandon();
-            return out;
-        }
+        if (out->state && !out->state->place())
+            return failed(out);
     return nullptr;
 }
 

@@ -79,32 +79,31 @@ void archMemory::createArchMemory()
     // controls asks for the room they had at its last layout, not for the
     // room they need.
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Memory control");
-    wxWindow* owner = this;
-    newMemoryGrid(owner);
+    newMemoryGrid(this);
     memoryGrid->SetLabelFont(frame->m_font);
     memoryGrid->SetDefaultCellFont(frame->m_font);
     gridHeight = 8 * memoryGrid->GetRowSize(0) + memoryGrid->GetColLabelSize();
-    scrollBar = new wxScrollBar(owner, ID_MEMORY_SCROLL, wxDefaultPosition, wxSize(20, gridHeight), wxSB_VERTICAL);
-    baseText = new NumberTextEditCtrl(owner, ID_MEMORY_BASE, wxEmptyString, wxDefaultPosition, wxSize(80, -1),
+    scrollBar = new wxScrollBar(this, ID_MEMORY_SCROLL, wxDefaultPosition, wxSize(20, gridHeight), wxSB_VERTICAL);
+    baseText = new NumberTextEditCtrl(this, ID_MEMORY_BASE, wxEmptyString, wxDefaultPosition, wxSize(80, -1),
                                       wxTE_PROCESS_ENTER | wxTE_RIGHT);
     baseText->SetFont(frame->m_font);
     baseText->SetHexValue(window.displayBase, 32);
     fitBaseText();
     baseText->SetToolTip("Press ENTER to update base address for memory display");
     const wxString sizes[] = {"8 bit", "16 bit", "32 bit"};
-    sizeChoice = new wxChoice(owner, ID_MEMORY_WIDTH, wxDefaultPosition, wxSize(100, -1), 3, sizes);
-    roCheckbox = new wxCheckBox(owner, ID_MEMORY_ALLOWRO, "Allow changes in RO-memory");
+    sizeChoice = new wxChoice(this, ID_MEMORY_WIDTH, wxDefaultPosition, wxSize(100, -1), 3, sizes);
+    roCheckbox = new wxCheckBox(this, ID_MEMORY_ALLOWRO, "Allow changes in RO-memory");
     roCheckbox->SetValue(true);
     protectReadOnly = 0;
 
     auto* rowSizer = new wxBoxSizer(wxHORIZONTAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* baseRow = new wxBoxSizer(wxHORIZONTAL);
-    baseRow->Add(new wxStaticText(owner, wxID_ANY, "Display base"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
+    baseRow->Add(new wxStaticText(this, wxID_ANY, "Display base"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
     baseRow->Add(baseText, 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
     column->Add(baseRow);
     auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
-    sizeRow->Add(new wxStaticText(owner, wxID_ANY, "Display size"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
+    sizeRow->Add(new wxStaticText(this, wxID_ANY, "Display size"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
     sizeRow->Add(sizeChoice, 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
     column->Add(sizeRow);
     column->Add(roCheckbox, 0, wxALL, 3);
