@@ -1,6 +1,7 @@
 #include "as_run.h"
 
 #include "ordinary_user.h"
+#include "run_tool.h"
 #include "vedavov.h"
 
 #include <csignal>
@@ -15,8 +16,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 Scratch::Scratch(const std::string& name)
 {
@@ -81,26 +80,11 @@ pid_t startPath(const std::string& dir, const std::string& program, const std::v
 {
     // Everything the child needs is made before the fork.
     const std::string outFile = dir + "/.stdout", errFile = dir + "/.stderr";
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> settings;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        bool replaced = false;
-        for (const std::string& s : how.environment)
-            replaced = replaced || s.compare(0, name.size(), name) == 0;
-        if (!replaced)
-            settings.push_back(entry);
-    }
-    settings.insert(settings.end(), how.environment.begin(), how.environment.end());
-    std::vector<char*> envp;
-    for (std::string& s : settings)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), args.begin(), args.end());
+    const std::vector<char*> argv = execArray(words);
+    const std::vector<std::string> settings = environmentWith(how.environment);
+    const std::vector<char*> envp = execArray(settings);
     const OrdinaryUser user = ordinaryUser();
     const pid_t pid = ::fork();
     if (pid != 0)

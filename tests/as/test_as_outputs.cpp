@@ -541,11 +541,16 @@ INSTANTIATE_TEST_SUITE_P(Brasm09, Interrupted,
                                            Interruption{"SIGUSR2", SIGUSR2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The path of a tool found on the search path, or "" when it is missing.
-std::string toolPath(const std::string& tool)
+// Runs brasm09 under strace, which sends SIGTERM at the k-th call of the
+// kind named.
+RunResult underStrace(const Scratch& s, const std::string& call, int k, const std::vector<std::string>& args,
+                      const RunAs& how = {})
 {
-    const std::string found = toolOutput({"sh", "-c", "command -v \"$0\"", tool});
-    return found.substr(0, found.find('\n'));
+    std::vector<std::string> all = {"-qq", "-e", "trace=" + call, "-e",
+                                    "inject=" + call + ":signal=SIGTERM:when=" + std::to_string(k),
+                                    std::string(VEXA_BINARY_DIR) + "/bin/brasm09"};
+    all.insert(all.end(), args.begin(), args.end());
+    return s.runPath(toolPath("strace"), all, how);
 }
 
 // A signal that comes while a temporary is being made, before it is
@@ -555,9 +560,8 @@ std::string toolPath(const std::string& tool)
 // earlier S-record file unless the run finished.
 TEST(Brasm09Signals, ATerminationWhileATemporaryIsMadeLeavesNone)
 {
-    if (toolPath("strace").empty())
+    if (!haveTool("strace"))
         GTEST_SKIP() << "strace is not installed";
-    const std::string strace = toolPath("strace");
     Scratch s = Scratch::forCurrentTest();
     s.write("a.s09", sourceText("brasm09", Source::Clean));
     const auto written = referenceOutputs(s, "brasm09", Source::Clean);
@@ -566,10 +570,7 @@ TEST(Brasm09Signals, ATerminationWhileATemporaryIsMadeLeavesNone)
         SCOPED_TRACE("SIGTERM at getcwd " + std::to_string(k));
         s.write("a.s19", "old");
         ::unlink(s.path("a.lst").c_str());
-        const RunResult r = s.runPath(strace,
-                                      {"-qq", "-e", "trace=getcwd", "-e",
-                                       "inject=getcwd:signal=SIGTERM:when=" + std::to_string(k),
-                                       std::string(VEXA_BINARY_DIR) + "/bin/brasm09", "-L", "a.s09"});
+        const RunResult r = underStrace(s, "getcwd", k, {"-L", "a.s09"});
         if (r.signal == SIGTERM) {
             ++ended;
             EXPECT_EQ(s.read("a.s19"), "old");
@@ -583,25 +584,13 @@ TEST(Brasm09Signals, ATerminationWhileATemporaryIsMadeLeavesNone)
     EXPECT_GE(ended, 2) << "the runs were not interrupted";
 }
 
-// Runs brasm09 under strace, which sends SIGTERM at the k-th call of the
-// kind named.
-RunResult underStrace(const Scratch& s, const std::string& call, int k, const std::vector<std::string>& args,
-                      const RunAs& how = {})
-{
-    std::vector<std::string> all = {"-qq", "-e", "trace=" + call, "-e",
-                                    "inject=" + call + ":signal=SIGTERM:when=" + std::to_string(k),
-                                    std::string(VEXA_BINARY_DIR) + "/bin/brasm09"};
-    all.insert(all.end(), args.begin(), args.end());
-    return s.runPath(toolPath("strace"), all, how);
-}
-
 // A signal that comes while the outputs take their places ends the run only
 // once all are in place: a listing copied into its file in place (it has a
 // second hard link) never holds the new head and the old tail. strace sends
 // SIGTERM at each of the first writes of that copy in turn.
 TEST(Brasm09Signals, ATerminationWhileAListingIsCopiedInLeavesItWhole)
 {
-    if (toolPath("strace").empty())
+    if (!haveTool("strace"))
         GTEST_SKIP() << "strace is not installed";
     Scratch s = Scratch::forCurrentTest();
     s.write("a.s09", sourceText("brasm09", Source::Large));
@@ -629,7 +618,7 @@ TEST(Brasm09Signals, ATerminationWhileAListingIsCopiedInLeavesItWhole)
 // file, then those of the addition).
 TEST(Brasm09Signals, ATerminationWhileRecordsAreAddedToTheStandardOutputLeavesThemWhole)
 {
-    if (toolPath("strace").empty())
+    if (!haveTool("strace"))
         GTEST_SKIP() << "strace is not installed";
     Scratch s = Scratch::forCurrentTest();
     s.write("a.s09", sourceText("brasm09", Source::Large));
@@ -668,7 +657,7 @@ class Locks : public ::testing::TestWithParam<LockCase> {};
 TEST_P(Locks, NoWaitWithoutEnd)
 {
     const LockCase& c = GetParam();
-    if (toolPath("flock").empty() || toolPath("timeout").empty())
+    if (!haveTool("flock") || !haveTool("timeout"))
         GTEST_SKIP() << "flock or timeout is not installed";
     Scratch s = Scratch::forCurrentTest();
     s.write("a.s09", sourceText("brasm09", Source::Clean));

@@ -3,6 +3,7 @@
 // (a source, a temporary, the display's connection) takes the stream's
 // number and gets what is written to the stream. Each program is started
 // with its standard output and error closed, on the test's own display.
+#include "run_tool.h"
 #include "scratch_dir.h"
 #include "wait_until.h"
 
@@ -16,8 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -38,22 +37,9 @@ pid_t startWithoutOutputs(const std::string& program, const std::vector<std::str
     const std::string path = std::string(VEXA_BINARY_DIR) + "/bin/" + program;
     std::vector<std::string> args{path};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0)
-            env.push_back(entry);
-    }
-    env.push_back("HOME=" + folder);
-    env.push_back("NO_AT_BRIDGE=1");
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    const std::vector<char*> argv = execArray(args);
+    const std::vector<std::string> env = environmentWith({"HOME=" + folder, "NO_AT_BRIDGE=1"}, {"XDG_CONFIG_HOME"});
+    const std::vector<char*> envp = execArray(env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, 1);

@@ -15,15 +15,12 @@
 
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -47,15 +44,6 @@ private:
     OutputFile output_;
 };
 
-// The names in the folder.
-std::set<std::string> namesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 } // namespace
 
 TEST(Termination, TheLastResortEndRemovesTheTemporariesOfOpenOutputs)
@@ -73,16 +61,7 @@ TEST(Termination, TheLastResortEndRemovesTheTemporariesOfOpenOutputs)
         wxEntry(argc, argv);
         ::_exit(5);
     }
-    struct Reaper {
-        pid_t pid;
-        ~Reaper()
-        {
-            if (pid > 0) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        }
-    } reaper{child};
+    ChildProcess reaper(child);
     // The output's temporary is there: the application is in its main loop.
     const bool open = waitUntil([&folder] {
         for (const std::string& name : namesIn(folder))
@@ -92,9 +71,7 @@ TEST(Termination, TheLastResortEndRemovesTheTemporariesOfOpenOutputs)
     });
     ASSERT_TRUE(open) << "no temporary: " << testing::PrintToString(namesIn(folder));
     ASSERT_EQ(::kill(child, SIGTERM), 0);
-    const int status = exitStatusWithin(child, 10);
-    if (status >= 0)
-        reaper.pid = -1;
+    const int status = reaper.waitWithin(10);
     EXPECT_EQ(status, 0) << "3: the close ran, 4: no output, -1: still running";
     EXPECT_EQ(readFile(folder + "/last writes"), "made");
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"last writes"});

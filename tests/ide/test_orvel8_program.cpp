@@ -78,15 +78,10 @@ protected:
     // the environment's entries `more` besides home, display and path.
     bool start(const std::vector<std::string>& more = {}, const std::string& folder = "")
     {
-        std::vector<std::string> environment = {"HOME=" + home.string()};
-        for (const char* keep : {"DISPLAY", "PATH", "XAUTHORITY"})
-            if (const char* value = std::getenv(keep))
-                environment.push_back(std::string(keep) + "=" + value);
+        std::vector<std::string> environment = displayEnvironment();
+        environment.insert(environment.begin(), "HOME=" + home.string());
         environment.insert(environment.end(), more.begin(), more.end());
-        std::vector<char*> envp;
-        for (std::string& e : environment)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
+        const std::vector<char*> envp = execArray(environment);
         std::string argument = folder.empty() ? work.string() : folder;
         std::string path = program.string();
         char* argv[] = {path.data(), argument.data(), nullptr};
@@ -479,10 +474,7 @@ TEST_F(Orvel8Program, SessionEndKeepsUnsavedEditsInCopiesBesideTheFiles)
             expected.insert(row.copies[i]);
         }
         EXPECT_EQ(copyLines(), lines);
-        std::set<std::string> found;
-        for (const auto& entry : fs::directory_iterator(work))
-            found.insert(entry.path().filename().string());
-        EXPECT_EQ(found, expected);
+        EXPECT_EQ(namesIn(work), expected);
         for (const char* name : {"prog.s09", "other.s09"})
             EXPECT_EQ(readFile(work / name), "  nop\n") << name;
         for (const auto& [name, text] : row.there) {
@@ -620,10 +612,7 @@ TEST_F(Orvel8Program, AListingFifoWithoutAReaderEndsTheBuildAndNotTheWindow)
     EXPECT_TRUE(built) << "the build waits for a reader of the listing";
     EXPECT_EQ(stop(5), 0) << "a termination request cannot end the wait";
     EXPECT_TRUE(fs::is_fifo(work / "prog.lst"));
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(work))
-        names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"prog.s09", "prog.elf", "prog.s19", "prog.lst"}));
+    EXPECT_EQ(namesIn(work), (std::set<std::string>{"prog.s09", "prog.elf", "prog.s19", "prog.lst"}));
 }
 
 // A listing tool that does not end: the program ends in time all the same
@@ -643,11 +632,8 @@ TEST_F(Orvel8Program, EndsInTimeWhileTheListingToolDoesNotEndAndLeavesNoTemporar
     EXPECT_EQ(stop(5), 0);
     ::kill(tool, SIGKILL);
     EXPECT_EQ(readFile(work / "prog.lst"), "earlier\n");
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(work))
-        names.insert(entry.path().filename().string());
     // The object file stays: the build never got to its end.
-    EXPECT_EQ(names, (std::set<std::string>{"prog.s09", "prog.o", "prog.elf", "prog.s19", "prog.lst"}));
+    EXPECT_EQ(namesIn(work), (std::set<std::string>{"prog.s09", "prog.o", "prog.elf", "prog.s19", "prog.lst"}));
 }
 
 // Without a home in the environment the settings live in the home of the
@@ -669,9 +655,8 @@ TEST_F(Orvel8Program, WithoutAHomeTheSettingsLiveInThePasswordEntrysHome)
         std::ofstream(file) << written;
         ASSERT_TRUE(writePasswordCopy(passwd.string(), relativeEntry ? "user" : user.string()));
         std::vector<std::string> environment = {"XDG_CONFIG_HOME=cfg", "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1"};
-        for (const char* keep : {"DISPLAY", "PATH", "XAUTHORITY"})
-            if (const char* value = std::getenv(keep))
-                environment.push_back(std::string(keep) + "=" + value);
+        const std::vector<std::string> display = displayEnvironment();
+        environment.insert(environment.end(), display.begin(), display.end());
         const PasswordHomeStart started = startWithPasswordFile(
             {program.string(), work.string()}, environment, work.string(), passwd.string(), (home / "stderr.txt").string());
         if (started.pid < 0)

@@ -6,11 +6,24 @@
 #include "run_tool.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+// The entries of this process's environment that a program started with an
+// environment of its own needs to open its windows on the test's display and
+// to find its tools: DISPLAY, PATH and XAUTHORITY, those that are set.
+inline std::vector<std::string> displayEnvironment()
+{
+    std::vector<std::string> entries;
+    for (const char* name : {"DISPLAY", "PATH", "XAUTHORITY"})
+        if (const char* value = std::getenv(name))
+            entries.push_back(std::string(name) + "=" + value);
+    return entries;
+}
 
 struct ShownWindow {
     std::string id;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "file_text.h"
+#include "run_tool.h"
 
 #include <cerrno>
 #include <cstring>
@@ -61,14 +62,7 @@ inline PasswordHomeStart startWithPasswordFile(const std::vector<std::string>& a
                                                const std::string& folder, const std::string& passwordCopy,
                                                const std::string& output)
 {
-    std::vector<char*> args, envp;
-    std::vector<std::string> a = argv, e = environment;
-    for (std::string& s : a)
-        args.push_back(s.data());
-    args.push_back(nullptr);
-    for (std::string& s : e)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
+    const std::vector<char*> args = execArray(argv), envp = execArray(environment);
     PasswordHomeStart started;
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {

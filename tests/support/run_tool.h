@@ -13,12 +13,44 @@
 
 extern char** environ;
 
+// The strings as the array that exec and spawn take: a pointer to each, then
+// a null pointer. The strings must outlive the array and stay unchanged.
+inline std::vector<char*> execArray(const std::vector<std::string>& strings)
+{
+    std::vector<char*> array;
+    for (const std::string& s : strings)
+        array.push_back(const_cast<char*>(s.c_str()));
+    array.push_back(nullptr);
+    return array;
+}
+
+// This process's environment with the entries given ("NAME=value") in place
+// of those of the same names, and without those whose names are in
+// `dropped`. The given entries come last, in their order.
+inline std::vector<std::string> environmentWith(const std::vector<std::string>& entries,
+                                                const std::vector<std::string>& dropped = {})
+{
+    std::vector<std::string> names;
+    for (const std::string& entry : entries)
+        names.push_back(entry.substr(0, entry.find('=')));
+    names.insert(names.end(), dropped.begin(), dropped.end());
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& n : names)
+            replaced = replaced || n == name;
+        if (!replaced)
+            environment.push_back(entry);
+    }
+    environment.insert(environment.end(), entries.begin(), entries.end());
+    return environment;
+}
+
 inline int runTool(const std::vector<std::string>& argv, const std::string& out = "", const std::string& err = "")
 {
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
+    std::vector<char*> args = execArray(argv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!out.empty())
@@ -40,10 +72,7 @@ inline int runTool(const std::vector<std::string>& argv, const std::string& out 
 // own); empty when it could not be started.
 inline std::string toolOutput(const std::vector<std::string>& argv)
 {
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
+    std::vector<char*> args = execArray(argv);
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         return std::string();
@@ -69,8 +98,12 @@ inline std::string toolOutput(const std::vector<std::string>& argv)
     return text;
 }
 
-// True when a program of that name is on PATH.
-inline bool haveTool(const std::string& name)
+// The path of a program of that name on PATH, or "" when there is none.
+inline std::string toolPath(const std::string& name)
 {
-    return runTool({"sh", "-c", "command -v \"$0\" >/dev/null", name}) == 0;
+    const std::string found = toolOutput({"sh", "-c", "command -v \"$0\"", name});
+    return found.substr(0, found.find('\n'));
 }
+
+// True when a program of that name is on PATH.
+inline bool haveTool(const std::string& name) { return !toolPath(name).empty(); }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -23,6 +24,16 @@ inline std::string scratchRoot()
         }
     }
     return "/tmp";
+}
+
+// The names of the entries of a folder (none when it cannot be read).
+inline std::set<std::string> namesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        names.insert(entry->path().filename().string());
+    return names;
 }
 
 class ScratchDir {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -37,3 +38,37 @@ inline int exitStatusWithin(pid_t pid, int seconds)
         seconds);
     return result;
 }
+
+// A child process of the test, killed and waited for when the object goes
+// unless its end was seen already: a failed step never leaves it running.
+class ChildProcess {
+public:
+    explicit ChildProcess(pid_t pid) : pid_(pid) {}
+    ~ChildProcess()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // As exitStatusWithin.
+    int waitWithin(int seconds)
+    {
+        const int status = exitStatusWithin(pid_, seconds);
+        if (status >= 0)
+            pid_ = -1;
+        return status;
+    }
+    // SIGTERM, then waitWithin.
+    int endWithin(int seconds)
+    {
+        ::kill(pid_, SIGTERM);
+        return waitWithin(seconds);
+    }
+
+private:
+    pid_t pid_;
+};

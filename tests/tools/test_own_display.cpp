@@ -2,6 +2,7 @@
 // that connects just as the display's last other client goes, and it ends
 // with its command also when the server missed the signal to end.
 #include "file_text.h"
+#include "run_tool.h"
 #include "scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -186,16 +185,10 @@ TEST(OwnDisplay, EndsAServerThatMissedTheSignalToEnd)
                << "while :; do read -r _ <&4; done\n";
     }
     ASSERT_EQ(::chmod(server.c_str(), 0755), 0);
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry)
-        if (std::string(*entry).rfind("PATH=", 0) != 0)
-            environment.push_back(*entry);
     const char* path = std::getenv("PATH");
-    environment.push_back("PATH=" + scratch.path() + ":" + (path ? path : "/usr/bin:/bin"));
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    const std::vector<std::string> environment =
+        environmentWith({"PATH=" + scratch.path() + ":" + (path ? path : "/usr/bin:/bin")});
+    const std::vector<char*> envp = execArray(environment);
     std::string display = std::string(VEXA_SOURCE_DIR) + "/tests/tools/own-display", command = "true";
     char* argv[] = {display.data(), command.data(), nullptr};
     pid_t child = -1;

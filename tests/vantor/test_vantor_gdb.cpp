@@ -2,10 +2,12 @@
 // this build has (Skerry, Brae, Cairn). Boards that have not been built yet
 // are skipped.
 #include "board_table.h"
+#include "file_text.h"
 #include "run_tool.h"
 #include "scratch_dir.h"
 #include "vantor_process.h"
 #include "vplatform.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +18,8 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
 
 extern char** environ;
 
@@ -105,11 +104,8 @@ std::string runGdb(const std::string& commands, const std::string& dir)
 {
     std::string script = dir + "/commands.gdb", output = dir + "/gdb.out";
     std::ofstream(script) << commands;
-    std::vector<std::string> args{"gdb-multiarch", "-nx", "-batch", "-x", script};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    const std::vector<std::string> args{"gdb-multiarch", "-nx", "-batch", "-x", script};
+    const std::vector<char*> argv = execArray(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -119,19 +115,12 @@ std::string runGdb(const std::string& commands, const std::string& dir)
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return "";
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (::waitpid(pid, nullptr, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            return "";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (exitStatusWithin(pid, 60) < 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return "";
     }
-    std::ifstream in(output);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return readFile(output);
 }
 
 bool haveGdb() { return runTool({"gdb-multiarch", "--version"}, "/dev/null", "/dev/null") == 0; }

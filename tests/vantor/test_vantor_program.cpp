@@ -577,34 +577,14 @@ TEST_F(Program, WithoutAHomeTheSettingsLiveInThePasswordEntrysHome)
         std::ofstream(settings) << holmSettings();
 
         std::vector<std::string> environment = {"VANTOR_TEST_TRACE=" + trace, "NO_AT_BRIDGE=1", "LANG=C.UTF-8"};
-        for (const char* keep : {"DISPLAY", "PATH", "XAUTHORITY"})
-            if (const char* value = std::getenv(keep))
-                environment.push_back(std::string(keep) + "=" + value);
+        const std::vector<std::string> display = displayEnvironment();
+        environment.insert(environment.end(), display.begin(), display.end());
         environment.insert(environment.end(), row.environment.begin(), row.environment.end());
         const PasswordHomeStart started = startWithPasswordFile({std::string(VEXA_BINARY_DIR) + "/bin/vantor"},
                                                                 environment, work, passwd, output);
         if (started.pid < 0)
             GTEST_SKIP() << started.problem;
-        struct Ender {
-            pid_t pid;
-            // Sends SIGTERM and waits for the end: the exit status, -1 when
-            // it was still running after 30 seconds (then killed).
-            int end()
-            {
-                ::kill(pid, SIGTERM);
-                const int status = exitStatusWithin(pid, 30);
-                if (status >= 0)
-                    pid = -1;
-                return status;
-            }
-            ~Ender()
-            {
-                if (pid > 0) {
-                    ::kill(pid, SIGKILL);
-                    ::waitpid(pid, nullptr, 0);
-                }
-            }
-        } program{started.pid};
+        ChildProcess program(started.pid);
         const auto shows = [&](const std::function<bool(const std::string&)>& test) {
             return waitUntil([&] {
                 std::istringstream lines(readFile(trace));
@@ -619,11 +599,11 @@ TEST_F(Program, WithoutAHomeTheSettingsLiveInThePasswordEntrysHome)
             ASSERT_TRUE(shows([](const std::string& l) { return l == "title|Vexa GDB-Vantor (No target)"; }))
                 << readFile(output);
             ASSERT_TRUE(shows([](const std::string& l) { return startsWith(l, "status|"); })) << readFile(output);
-            EXPECT_EQ(program.end(), 0) << readFile(output);
+            EXPECT_EQ(program.endWithin(30), 0) << readFile(output);
             EXPECT_EQ(readFile(settings), holmSettings()) << "not the settings of a relative home";
         } else {
             ASSERT_TRUE(shows([&](const std::string& l) { return l == listening(); })) << readFile(output);
-            EXPECT_EQ(program.end(), 0) << readFile(output);
+            EXPECT_EQ(program.endWithin(30), 0) << readFile(output);
             EXPECT_EQ(readFile(settings), holmSettings("pfBreakOnIRQ=0\nlogginglevel=1\n"));
         }
         for (const auto& entry : fs::recursive_directory_iterator(work))

@@ -1,5 +1,6 @@
 #include "vantor_process.h"
 #include "file_text.h"
+#include "run_tool.h"
 #include "wait_until.h"
 
 #include <arpa/inet.h>
@@ -18,8 +19,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -45,38 +44,19 @@ VantorProcess::~VantorProcess()
 bool VantorProcess::start(const std::vector<std::string>& arguments)
 {
     fs::remove(traceFile_);
-    std::vector<std::string> env;
-    auto replaced = [&](const std::string& entry) {
-        for (const std::string& own : environment)
-            if (entry.compare(0, own.find('=') + 1, own, 0, own.find('=') + 1) == 0)
-                return true;
-        return false;
-    };
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-            entry.rfind("VANTOR_TEST_TRACE=", 0) == 0 || replaced(entry))
-            continue;
-        env.push_back(entry);
-    }
-    env.insert(env.end(), environment.begin(), environment.end());
-    env.push_back("HOME=" + home_);
+    std::vector<std::string> own = environment;
+    own.push_back("HOME=" + home_);
     if (configFolder_ != home_ + "/.config")
-        env.push_back("XDG_CONFIG_HOME=" + configFolder_);
-    env.push_back("VANTOR_TEST_TRACE=" + traceFile_);
-    env.push_back("NO_AT_BRIDGE=1");
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+        own.push_back("XDG_CONFIG_HOME=" + configFolder_);
+    own.push_back("VANTOR_TEST_TRACE=" + traceFile_);
+    own.push_back("NO_AT_BRIDGE=1");
+    const std::vector<std::string> env = environmentWith(own, {"XDG_CONFIG_HOME"});
+    const std::vector<char*> envp = execArray(env);
 
-    std::string program = std::string(VEXA_BINARY_DIR) + "/bin/vantor";
+    const std::string program = std::string(VEXA_BINARY_DIR) + "/bin/vantor";
     std::vector<std::string> args{program};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = execArray(args);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
