@@ -4,12 +4,14 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <mutex>
 #include <pthread.h>
 #include <stdio_ext.h>
 #include <sys/file.h>
@@ -17,26 +19,43 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// ---- temporaries removed by a signal ------------------------------------------
+// ---- what a signal sets right ----------------------------------------------------
 
 // Fixed slots, so that the handler reads nothing that may be freed under it.
-// A slot is 0 free, 1 being filled, 2 holding the path of a temporary.
+// A slot is 0 free, 1 being filled, 2 in use: the path of a temporary to
+// remove, or (descriptor >= 0) a file an output holds open, whose lock the
+// output took and whose reservation past its end it has not used yet.
 struct Slot {
     std::atomic<int> state{0};
     std::atomic<pid_t> owner{0};
     char path[PATH_MAX];
+    int descriptor = -1;
+    bool locked = false;
+    bool reserved = false;
+    off_t sizeBefore = 0;
+    timespec timesBefore[2] = {};  // access, modification
 };
-constexpr int SlotCount = 32;
+constexpr int SlotCount = 64;
 Slot slots[SlotCount];
 
 // Every signal whose default action ends the process.
 const int removingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGALRM, SIGTERM,
                                SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2};
+
+sigset_t removingSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : removingSignals)
+        sigaddset(&set, s);
+    return set;
+}
 
 extern "C" void removeTemporariesAndEnd(int signal)
 {
@@ -56,9 +75,7 @@ void installHandlers()
 {
     struct sigaction action {};
     action.sa_handler = removeTemporariesAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (int s : removingSignals)
-        sigaddset(&action.sa_mask, s);
+    action.sa_mask = removingSet();
     for (int s : removingSignals) {
         struct sigaction old {};
         if (::sigaction(s, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_DFL)
@@ -66,19 +83,35 @@ void installHandlers()
     }
 }
 
+// Scopes of SignalsHeld open in any thread: the thread that takes the
+// signals of a threaded program acts only while there is none.
+std::mutex placingMutex;
+std::condition_variable placingDone;
+int placing = 0;
+
 // The removing signals wait while in scope: from a temporary's making until
-// it is recorded, so that none ends the process in between and leaves it.
+// it is recorded, so that none ends the process in between and leaves it,
+// and while outputs take their places, so that none is left half copied.
+// Held in the calling thread; in a threaded program (takeEndingSignalsInOneThread)
+// the thread that takes them waits as well.
 class SignalsHeld {
 public:
     SignalsHeld()
     {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int s : removingSignals)
-            sigaddset(&set, s);
+        const sigset_t set = removingSet();
         ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+        const std::lock_guard<std::mutex> lock(placingMutex);
+        ++placing;
     }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    ~SignalsHeld()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(placingMutex);
+            --placing;
+        }
+        placingDone.notify_all();
+        ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
@@ -86,22 +119,36 @@ private:
     sigset_t old_;
 };
 
-// The slot holding path, or -1 when every slot is taken (the temporary then
-// merely outlives a signal).
+// A free slot, marked as being filled, or -1 when every slot is taken (what
+// it would record then merely outlives a signal).
+int takeSlot()
+{
+    for (int i = 0; i < SlotCount; ++i) {
+        int expected = 0;
+        if (slots[i].state.compare_exchange_strong(expected, 1))
+            return i;
+    }
+    return -1;
+}
+
+void useSlot(int slot)
+{
+    slots[slot].owner.store(::getpid());
+    slots[slot].state.store(2);
+}
+
+// The slot holding path, or -1.
 int recordTemporary(const std::string& path)
 {
     if (path.size() >= PATH_MAX)
         return -1;
-    for (int i = 0; i < SlotCount; ++i) {
-        int expected = 0;
-        if (slots[i].state.compare_exchange_strong(expected, 1)) {
-            std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
-            slots[i].owner.store(::getpid());
-            slots[i].state.store(2);
-            return i;
-        }
+    const int i = takeSlot();
+    if (i >= 0) {
+        std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+        slots[i].descriptor = -1;
+        useSlot(i);
     }
-    return -1;
+    return i;
 }
 
 void forgetTemporary(int& slot)
@@ -111,6 +158,19 @@ void forgetTemporary(int& slot)
     slot = -1;
 }
 
+// Space reserved past a file's end and not used is freed, unless the file
+// changed size meanwhile (a writer that takes no lock); its times are set
+// back as they were where the process may (freeing the space, as reserving
+// it, marks the file modified). Safe in a signal handler.
+void giveBack(int fd, off_t sizeBefore, const timespec times[2])
+{
+    struct stat now;
+    if (::fstat(fd, &now) != 0 || now.st_size != sizeBefore)
+        return;
+    (void)::ftruncate(fd, sizeBefore);
+    (void)::futimens(fd, times);
+}
+
 } // namespace
 
 void removeOutputTemporaries()
@@ -118,9 +178,85 @@ void removeOutputTemporaries()
     // A child forked before its exec still has these slots: they are its
     // parent's files, not its own.
     const pid_t self = ::getpid();
-    for (Slot& slot : slots)
-        if (slot.state.load() == 2 && slot.owner.load() == self)
+    for (Slot& slot : slots) {
+        if (slot.state.load() != 2 || slot.owner.load() != self)
+            continue;
+        if (slot.descriptor < 0) {
             ::unlink(slot.path);
+            continue;
+        }
+        if (slot.reserved)
+            giveBack(slot.descriptor, slot.sizeBefore, slot.timesBefore);
+        // A descriptor handed to the program shares its lock with the
+        // caller, who would keep it after the program ended.
+        if (slot.locked)
+            ::flock(slot.descriptor, LOCK_UN);
+    }
+}
+
+namespace {
+
+// ---- signals of a threaded program ----------------------------------------------
+
+sigset_t maskBeforeHolding;
+
+extern "C" void unholdInChild() { ::pthread_sigmask(SIG_SETMASK, &maskBeforeHolding, nullptr); }
+
+// Carries out a signal the way the kernel would have in a thread that does
+// not block it: the program's handler, nothing when ignored, otherwise the
+// end of the process with the temporaries removed.
+void actOn(int signal, siginfo_t& info)
+{
+    struct sigaction now {};
+    if (::sigaction(signal, nullptr, &now) != 0)
+        return;
+    if (now.sa_flags & SA_SIGINFO) {
+        now.sa_sigaction(signal, &info, nullptr);
+        return;
+    }
+    if (now.sa_handler == SIG_IGN)
+        return;
+    if (now.sa_handler != SIG_DFL && now.sa_handler != removeTemporariesAndEnd) {
+        now.sa_handler(signal);
+        return;
+    }
+    removeOutputTemporaries();
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    ::sigaction(signal, &fallback, nullptr);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    ::raise(signal);
+}
+
+[[noreturn]] void takeSignals()
+{
+    const sigset_t set = removingSet();
+    for (;;) {
+        siginfo_t info {};
+        const int signal = ::sigwaitinfo(&set, &info);
+        if (signal <= 0)
+            continue;
+        std::unique_lock<std::mutex> lock(placingMutex);
+        placingDone.wait(lock, [] { return placing == 0; });
+        actOn(signal, info);
+    }
+}
+
+} // namespace
+
+void takeEndingSignalsInOneThread()
+{
+    static std::once_flag taken;
+    std::call_once(taken, [] {
+        const sigset_t set = removingSet();
+        ::pthread_sigmask(SIG_BLOCK, &set, &maskBeforeHolding);
+        // What a child execs never inherits the held signals.
+        ::pthread_atfork(nullptr, nullptr, unholdInChild);
+        std::thread(takeSignals).detach();
+    });
 }
 
 namespace {
@@ -284,21 +420,52 @@ bool renameRefused(const std::string& file, const struct stat& st)
 // a save or a settings write must not hang on a file somebody keeps locked.
 constexpr long lockWaitMilliseconds = 3000;
 
+// While a wait in the kernel lasts, it is interrupted this often to look at
+// the time: a single alarm could come before the wait begins (a thread held
+// up between the two) and leave it without end.
+constexpr long lockLookMilliseconds = 50;
+
+long long monotonicMilliseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Attempts without waiting, a short pause between them, until the
+// deadline: for when no timer can interrupt a wait (no room for a queued
+// signal).
+int pollForLock(int fd, long long deadline)
+{
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return errno;
+        if (monotonicMilliseconds() >= deadline)
+            return EWOULDBLOCK;
+        const timespec pause {0, lockLookMilliseconds * 1000000 / 2};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 extern "C" void endLockWait(int) {}
 
 // Waits in the kernel for the exclusive lock (so the wait shows in
 // /proc/locks and ends the moment the lock is free), for the given time at
-// most: a timer of this thread's own interrupts the wait with a real-time
-// signal that has a quiet handler while it lasts. EWOULDBLOCK when the time
-// ran out.
+// most: a repeating timer of this thread's own interrupts the wait with a
+// real-time signal that has a quiet handler while it lasts, and the time is
+// looked at each time. Where no such timer can be had, the lock is asked for
+// again and again instead. EWOULDBLOCK when the time ran out.
 int waitForLock(int fd, long milliseconds)
 {
+    const long long deadline = monotonicMilliseconds() + milliseconds;
     const int timerSignal = SIGRTMIN + 3;
     struct sigaction quiet {}, old {};
     quiet.sa_handler = endLockWait; // no SA_RESTART: the wait ends with EINTR
     sigemptyset(&quiet.sa_mask);
     if (::sigaction(timerSignal, &quiet, &old) != 0)
-        return errno;
+        return pollForLock(fd, deadline);
     sigset_t timerOnly, mask;
     sigemptyset(&timerOnly);
     sigaddset(&timerOnly, timerSignal);
@@ -308,14 +475,16 @@ int waitForLock(int fd, long milliseconds)
     event.sigev_signo = timerSignal;
     event._sigev_un._tid = ::gettid();
     timer_t timer;
+    itimerspec every {};
+    every.it_interval.tv_nsec = lockLookMilliseconds * 1000000;
+    every.it_value = every.it_interval;
     int e = 0;
     if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) {
-        e = errno;
+        e = pollForLock(fd, deadline);
+    } else if (::timer_settime(timer, 0, &every, nullptr) != 0) {
+        ::timer_delete(timer);
+        e = pollForLock(fd, deadline);
     } else {
-        itimerspec when {};
-        when.it_value.tv_sec = milliseconds / 1000;
-        when.it_value.tv_nsec = (milliseconds % 1000) * 1000000;
-        ::timer_settime(timer, 0, &when, nullptr);
         for (;;) {
             if (::flock(fd, LOCK_EX) == 0)
                 break;
@@ -323,9 +492,7 @@ int waitForLock(int fd, long milliseconds)
                 e = errno;
                 break;
             }
-            itimerspec left {};
-            ::timer_gettime(timer, &left);
-            if (left.it_value.tv_sec == 0 && left.it_value.tv_nsec == 0) {
+            if (monotonicMilliseconds() >= deadline) {
                 e = EWOULDBLOCK;
                 break;
             }
@@ -339,21 +506,27 @@ int waitForLock(int fd, long milliseconds)
     return e;
 }
 
-// Takes the exclusive lock on a file, so that two outputs copied into one
-// file at the same moment do not mix their content. 0 with locked set, 0
-// without it where the file system has no locks (the copy still goes
-// ahead), EWOULDBLOCK when another process kept the lock past the wait, or
-// the system's reason.
-int lockFile(int fd, bool& locked)
+// True when the open file of the descriptor holds a lock taken with flock
+// already: one its caller took before handing it over (the open file is
+// the caller's too). The kernel lists such locks with the descriptor.
+bool holdsAFlockLock(int fd)
 {
-    locked = false;
-    int e = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-    if (e == EWOULDBLOCK)
-        e = waitForLock(fd, lockWaitMilliseconds);
-    if (e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS)
-        return 0;
-    locked = e == 0;
-    return e;
+    const std::string info = "/proc/self/fdinfo/" + std::to_string(fd);
+    const int in = ::open(info.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(in, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(in);
+    for (size_t at = 0; (at = text.find("lock:", at)) != std::string::npos; ++at) {
+        const size_t end = text.find('\n', at);
+        if (text.substr(at, end - at).find(" FLOCK ") != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 bool writeAll(int fd, const char* data, size_t size, int& error)
@@ -384,11 +557,15 @@ struct OutputFile::State {
     std::string temporary;  // Replace: the temporary renamed over the file at commit
     int slot = -1;          // its signal-time record
     int fd = -1;            // what the stream writes to
-    int targetFd = -1;      // CopyIn, a staged Descriptor: the file the content goes into at commit
+    int targetFd = -1;      // all but Replace: the file or stream the content goes into at commit
+    bool inOrder = false;   // targetFd a device, FIFO, pipe or terminal: it takes the content
+                            // once, in order, and keeps it
     bool locked = false;    // targetFd's file locked by this output
+    int targetSlot = -1;    // the signal-time record of that lock and reservation
     bool prepared = false;  // content finished and checked: only its placing is left
     off_t stagedSize = 0;   // CopyIn, a staged Descriptor: the content's length
     off_t sizeBefore = 0;   // the target's size when it was locked
+    timespec timesBefore[2] = {}; // and its access and modification times
     bool reserved = false;  // space reserved past the target's end, not yet written
     bool reserveWhenPlaced = false; // CopyIn on a file system without reservations
     FILE* stream = nullptr;
@@ -460,10 +637,12 @@ struct OutputFile::State {
             ::close(targetFd);
         }
         fd = targetFd = -1;
+        inOrder = false;
         if (dropTemporary && !temporary.empty())
             ::unlink(temporary.c_str());
         temporary.clear();
         forgetTemporary(slot);
+        forgetTemporary(targetSlot);
         method = Method::Closed;
         writeError = 0;
         prepared = false;
@@ -478,28 +657,88 @@ struct OutputFile::State {
         if (locked)
             ::flock(targetFd, LOCK_UN);
         locked = false;
+        noteTarget();
+    }
+
+    // What a signal that ends the process must set right in the target file
+    // (the lock, the reservation) recorded anew: the new record is in use
+    // before the old one goes, so that a signal in between finds at least
+    // one (doing either twice does no harm).
+    void noteTarget()
+    {
+        int next = -1;
+        if ((locked || reserved) && (next = takeSlot()) >= 0) {
+            Slot& record = slots[next];
+            record.descriptor = targetFd;
+            record.locked = locked;
+            record.reserved = reserved;
+            record.sizeBefore = sizeBefore;
+            record.timesBefore[0] = timesBefore[0];
+            record.timesBefore[1] = timesBefore[1];
+            useSlot(next);
+        }
+        forgetTemporary(targetSlot);
+        targetSlot = next;
+    }
+
+    // Takes the exclusive lock on the target file, so that two outputs
+    // copied into one file at the same moment do not mix their content. 0
+    // with locked set; 0 without it where the file system has no locks (the
+    // copy still goes ahead) or where the file's lock is the caller's
+    // already (it stays the caller's, as it was); EWOULDBLOCK when another
+    // process kept the lock past the wait; or the system's reason.
+    int lock()
+    {
+        if (holdsAFlockLock(targetFd))
+            return 0;
+        // Recorded before it is asked for: a signal that comes as the lock is
+        // granted still finds it (releasing one not held does nothing).
+        locked = true;
+        noteTarget();
+        int e = ::flock(targetFd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        if (e == EWOULDBLOCK)
+            e = waitForLock(targetFd, lockWaitMilliseconds);
+        if (e) {
+            locked = false;
+            noteTarget();
+        }
+        return e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS ? 0 : e;
+    }
+
+    // A device, a FIFO, a pipe or a terminal cannot take back what it was
+    // given: the content is staged and given to it at commit, once every
+    // other output of the run is ready.
+    bool stageInOrder(int target)
+    {
+        targetFd = target;
+        inOrder = true;
+        fd = makeStaging(std::string(), false);
+        return fd >= 0 || fail(errno);
     }
 
     bool openDirect()
     {
-        fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (options.noWait ? O_NONBLOCK : 0));
-        if (fd < 0)
+        const int target = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (options.noWait ? O_NONBLOCK : 0));
+        if (target < 0)
             return fail(errno);
         // Only the open must not wait: once a reader is there, the writes
         // go at its pace.
         if (options.noWait) {
-            const int flags = ::fcntl(fd, F_GETFL);
-            if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-                return fail(errno);
+            const int flags = ::fcntl(target, F_GETFL);
+            if (flags < 0 || ::fcntl(target, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+                const int e = errno;
+                ::close(target);
+                return fail(e);
+            }
         }
         method = Method::Direct;
-        return true;
+        return stageInOrder(target);
     }
 
     // Written through a duplicate of the descriptor, which shares its
-    // position and append mode. A regular file gets the content at commit,
-    // so that an abandoned output adds nothing to it; anything else (a
-    // pipe, a terminal) as it is written.
+    // position and append mode, at commit: a regular file so that an
+    // abandoned output adds nothing to it, anything else (a pipe, a
+    // terminal) as a device is.
     bool openDescriptor(int descriptor)
     {
         const int flags = ::fcntl(descriptor, F_GETFL);
@@ -510,17 +749,13 @@ struct OutputFile::State {
         const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
         if (copy < 0)
             return fail(errno);
-        struct stat st;
-        if (::fstat(copy, &st) == 0 && S_ISREG(st.st_mode)) {
-            targetFd = copy;
-            fd = makeStaging(std::string(), false);
-            if (fd < 0)
-                return fail(errno);
-        } else {
-            fd = copy;
-        }
         method = Method::Descriptor;
-        return true;
+        struct stat st;
+        if (::fstat(copy, &st) != 0 || !S_ISREG(st.st_mode))
+            return stageInOrder(copy);
+        targetFd = copy;
+        fd = makeStaging(std::string(), false);
+        return fd >= 0 || fail(errno);
     }
 
     // The replaced file's owner and group where this process may set them,
@@ -626,12 +861,14 @@ struct OutputFile::State {
         if (::fstat(fd, &staged) != 0)
             return errno;
         stagedSize = staged.st_size;
-        if (const int e = lockFile(targetFd, locked))
+        if (const int e = lock())
             return e;
         struct stat now;
         if (::fstat(targetFd, &now) != 0)
             return errno;
         sizeBefore = now.st_size;
+        timesBefore[0] = now.st_atim;
+        timesBefore[1] = now.st_mtim;
         if (stagedSize == 0)
             return 0;
         off_t at = 0;
@@ -647,29 +884,35 @@ struct OutputFile::State {
         if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
             static_cast<rlim_t>(at + stagedSize) > limit.rlim_cur)
             return EFBIG;
-        if (::fallocate(targetFd, FALLOC_FL_KEEP_SIZE, at, stagedSize) == 0) {
+        int e = 0;
+        {
+            // Reserved and recorded as one: a signal that ends the process
+            // gives back what is reserved.
+            const SignalsHeld held;
+            e = ::fallocate(targetFd, FALLOC_FL_KEEP_SIZE, at, stagedSize) == 0 ? 0 : errno;
+            if (e == EOPNOTSUPP || e == ENOSYS) {
+                reserveWhenPlaced = positioned;
+                return 0;
+            }
+            // Even a failed reservation may have kept blocks past the end.
             reserved = true;
-            return 0;
+            noteTarget();
         }
-        const int e = errno;
-        if (e == EOPNOTSUPP || e == ENOSYS) {
-            reserveWhenPlaced = positioned;
-            return 0;
-        }
-        // What a failed reservation kept past the end is given back.
-        reserved = true;
-        giveBackReservation();
+        if (e)
+            giveBackReservation();
         return e;
     }
 
-    // Blocks reserved past the file's end and never written are freed,
-    // unless the file changed size meanwhile (a writer that takes no lock).
+    // Blocks reserved past the file's end and never written are freed, the
+    // file's times as they were: an output that is not committed leaves its
+    // file untouched.
     void giveBackReservation()
     {
-        struct stat now;
-        if (reserved && ::fstat(targetFd, &now) == 0 && now.st_size == sizeBefore)
-            (void)::ftruncate(targetFd, sizeBefore);
+        if (!reserved)
+            return;
+        giveBack(targetFd, sizeBefore, timesBefore);
         reserved = false;
+        noteTarget();
     }
 
     // A file system without reservations gets one from the C library, which
@@ -683,16 +926,17 @@ struct OutputFile::State {
         if (e == 0 || e == EOPNOTSUPP || e == ENOSYS || e == EBADF)
             return 0;
         // A reservation that failed part way may have grown the file: cut
-        // back, the content is as it was.
+        // back, the content and the times are as they were.
         (void)::ftruncate(targetFd, sizeBefore);
+        (void)::futimens(targetFd, timesBefore);
         return e;
     }
 
-    // The file the content went into: on the disk when asked, unlocked,
-    // then closed.
+    // The file the content went into: on the disk when asked (a device or a
+    // FIFO has nothing to sync), unlocked, then closed.
     int closeTarget()
     {
-        if (int e = syncIfAsked(targetFd))
+        if (int e = inOrder ? 0 : syncIfAsked(targetFd))
             return e;
         unlock();
         const int closed = ::close(targetFd);
@@ -726,10 +970,10 @@ struct OutputFile::State {
     }
 
     // The first step of a commit: the content complete where it waits (a
-    // temporary, a staging file, a device) and every write, flush and close
-    // checked; for a copy into the file, its lock taken and its space
-    // reserved. The file itself is not touched yet. False, with error(),
-    // and the output abandoned, on a failure.
+    // temporary, a staging file) and every write, flush and close checked;
+    // for a copy into a file, its lock taken and its space reserved. Neither
+    // the file nor a device is touched yet. False, with error(), and the
+    // output abandoned, on a failure.
     bool prepare()
     {
         if (method == Method::Closed || prepared)
@@ -738,18 +982,15 @@ struct OutputFile::State {
         if (!e) {
             switch (method) {
             case Method::Closed:
+            case Method::Direct:
                 break;
             case Method::Replace:
                 e = syncIfAsked(fd);
-                [[fallthrough]];
-            case Method::Direct:
-                // A device or a FIFO has nothing to sync: its content is
-                // where it goes.
                 if (!e)
                     e = closeContent();
                 break;
             case Method::Descriptor:
-                e = targetFd >= 0 ? lockAndReserve(false) : closeContent();
+                e = inOrder ? 0 : lockAndReserve(false);
                 break;
             case Method::CopyIn:
                 e = lockAndReserve(true);
@@ -762,12 +1003,30 @@ struct OutputFile::State {
         return true;
     }
 
-    // The second step, with the ending signals held by the caller: the
+    // The second step, for a device, a FIFO, a pipe or a terminal, once
+    // every output is prepared: the staged content is given to it, in
+    // order. Not with the signals held: a reader may take its time, and a
+    // signal meanwhile must still end the process (every file then as it
+    // was). False, with error(), and the output abandoned, on a failure.
+    bool deliver()
+    {
+        if (!inOrder || !prepared)
+            return true;
+        int e = copyStaged(false);
+        if (!e)
+            e = closeTarget();
+        if (!e)
+            e = closeContent();
+        return e ? fail(e) : true;
+    }
+
+    // The last step, with the ending signals held by the caller: the
     // prepared content takes the file's place.
     bool place()
     {
         // From here the reserved space is the content's, whatever happens.
         reserved = false;
+        noteTarget();
         int e = 0;
         switch (method) {
         case Method::Closed:
@@ -898,6 +1157,11 @@ OutputFile* commitTogether(const std::vector<OutputFile*>& outputs)
     };
     for (OutputFile* out : outputs)
         if (out->state && !out->state->prepare())
+            return failed(out);
+    // What a device, a FIFO or a pipe receives cannot be taken back: given
+    // only once every file is ready, and before any is placed.
+    for (OutputFile* out : outputs)
+        if (out->state && !out->state->deliver())
             return failed(out);
     const SignalsHeld held;
     for (OutputFile* out : outputs)

@@ -2,11 +2,13 @@
 //
 // An output that exists and is not a regular file (a device, a FIFO, a
 // socket, a terminal) is written as it is: no temporary, no rename, never
-// removed. A name of a descriptor the process was started with
-// (/dev/stdout, /dev/fd/N, /proc/self/fd/N; see program_start.h) is written
-// through that descriptor, at its position and in its append mode, never
-// reopened, cut or renamed; a name of any other descriptor of the process
-// is refused ("Bad file descriptor"). A
+// removed; since it cannot take back what it got, it gets the content only
+// at commit, once every other output of the run is ready. A name of a
+// descriptor the process was started with (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N; see program_start.h) is written through that descriptor,
+// at commit, at its position and in its append mode, never reopened, cut or
+// renamed; a name of any other descriptor of the process is refused ("Bad
+// file descriptor"). A
 // symbolic link is followed, never replaced; a dangling link creates the
 // file it names. A regular file is written to a temporary in its own folder
 // that takes the file's place only at commit, with the old file's mode and,
@@ -17,9 +19,10 @@
 // be made beside the file (a folder the user may not write), the new content
 // is staged elsewhere (TMPDIR, else memory) and copied into the file in
 // place at commit: under an exclusive lock on the file (flock; another
-// process's lock is waited for a few seconds at most), and only
+// process's lock is waited for a few seconds at most; a lock the caller
+// holds on a descriptor it handed over is used and left to it), and only
 // once the space for the new content is reserved in it (posix_fallocate),
-// so that a full disk leaves the earlier file as it was. (A file system
+// so that a full disk leaves the earlier file as it was, its times too. (A file system
 // without reservations gets one from the C library, which writes zero bytes
 // past the end; only a file there that the process may write but not read
 // is copied into without one.)
@@ -28,8 +31,9 @@
 // false with the system's reason, removes the temporary and leaves the
 // earlier file as it was. While temporaries exist, every signal whose
 // default action ends the process (those not ignored and not handled by the
-// program already) removes them before the process ends as the signal says;
-// such signals wait while a temporary is made and recorded.
+// program already) removes them, gives back reserved space and releases the
+// locks taken before the process ends as the signal says; such signals wait
+// while a temporary is made and recorded, and while outputs are placed.
 //
 // No toolkit types: the assemblers, the editor's save and the settings files
 // all write through this.
@@ -46,12 +50,11 @@ public:
     // How an open output reaches its file.
     enum class Method {
         Closed,   // not open
-        Direct,   // not a regular file: written as it is
+        Direct,   // not a regular file: written as it is, at commit
         Replace,  // a temporary beside the file is renamed over it at commit
         CopyIn,   // staged (a temporary, else memory), copied into the file at commit
         Descriptor, // an open descriptor of the process: written through a
-                    // duplicate of it (a regular file's content staged and
-                    // added at commit)
+                    // duplicate of it at commit (the content staged)
     };
 
     struct Options {
@@ -101,8 +104,7 @@ public:
     // afterwards either way. As commitTogether with this output alone.
     bool commit();
     // Ends the output without using what was written: the temporary is
-    // removed and the file stays as it was (a Direct output, or a Descriptor
-    // one that is not a regular file, keeps what reached it).
+    // removed and the file stays as it was; nothing reaches a device.
     void abandon();
 
     bool isOpen() const;
@@ -125,17 +127,19 @@ private:
 };
 
 // Ends the outputs of one run as one: every output's content is finished
-// and checked first (complete in its temporary, its staging file or its
-// device, every write, flush and close checked; a file the content is
-// copied into locked, waiting a few seconds at most for another process's
-// lock, and its space reserved), and only then is any put in place. The
+// and checked first (complete in its temporary or its staging file, every
+// write, flush and close checked; a file the content is copied into locked,
+// waiting a few seconds at most for another process's lock, and its space
+// reserved); then the devices, FIFOs and pipes get their content, which
+// they cannot give back; and only then is any file put in place. The
 // placing (renames, copies in place, additions through a descriptor) runs
 // with the signals that end the process held, so that one that comes
 // meanwhile ends it only afterwards, with every file whole. Null when all
 // were committed; otherwise the output that failed (its error() says why)
 // and every output abandoned, every file as it was. (Only a placing that
 // fails after others were placed, a rename refused at the last moment,
-// leaves those placed.) Outputs not open are skipped.
+// leaves those placed; a device keeps what reached it.) Outputs not open
+// are skipped.
 OutputFile* commitTogether(const std::vector<OutputFile*>& outputs);
 
 // Writes the whole file in one call through OutputFile (sync by default,
@@ -148,7 +152,17 @@ bool writeWholeFile(const std::string& path, const std::string& bytes, std::stri
 // or the same file that writing either name would create.
 bool sameOutputFile(const std::string& a, const std::string& b);
 
-// Removes the temporaries of every output still open, for a program that
-// must end at once (_exit) without closing its outputs. Safe in a signal
-// handler.
+// Removes the temporaries of every output still open (and gives back the
+// space reserved, releases the locks taken), for a program that must end at
+// once (_exit) without closing its outputs. Safe in a signal handler.
 void removeOutputTemporaries();
+
+// For a program that runs threads (a toolkit's among them), which any
+// signal sent to the process may reach: from here on the signals whose
+// default action ends the process are blocked in every thread and taken by
+// one thread of this component alone. It carries each out as the kernel
+// would (the program's handler, nothing when ignored, otherwise the end of
+// the process with the temporaries removed), but never while an output is
+// being placed. Call first thing in main, before any thread starts;
+// children forked later start with the signal mask of before.
+void takeEndingSignalsInOneThread();

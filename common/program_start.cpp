@@ -14,11 +14,15 @@ namespace {
 std::once_flag started;
 std::set<int>* inherited = nullptr; // kept to the end of the program
 
-void openNullOnClosedStreams()
+// The standard streams the program was started without: given the null
+// device, but never handed over by the caller.
+std::set<int> openNullOnClosedStreams()
 {
+    std::set<int> closed;
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
             continue;
+        closed.insert(fd);
         // The lowest free number is fd itself: the streams below it are open.
         const int made = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (made >= 0 && made != fd) {
@@ -26,9 +30,10 @@ void openNullOnClosedStreams()
             ::close(made);
         }
     }
+    return closed;
 }
 
-void noteOpenDescriptors()
+void noteOpenDescriptors(const std::set<int>& closed)
 {
     inherited = new std::set<int>;
     if (DIR* dir = ::opendir("/proc/self/fd")) {
@@ -40,13 +45,15 @@ void noteOpenDescriptors()
                 inherited->insert(static_cast<int>(fd));
         }
         ::closedir(dir);
-        return;
+    } else {
+        // No /proc: every number up to the limit is asked.
+        const long limit = ::sysconf(_SC_OPEN_MAX);
+        for (int fd = 0; fd < (limit > 0 && limit < 65536 ? limit : 1024); ++fd)
+            if (::fcntl(fd, F_GETFD) >= 0)
+                inherited->insert(fd);
     }
-    // No /proc: every number up to the limit is asked.
-    const long limit = ::sysconf(_SC_OPEN_MAX);
-    for (int fd = 0; fd < (limit > 0 && limit < 65536 ? limit : 1024); ++fd)
-        if (::fcntl(fd, F_GETFD) >= 0)
-            inherited->insert(fd);
+    for (int fd : closed)
+        inherited->erase(fd);
 }
 
 } // namespace
@@ -54,8 +61,7 @@ void noteOpenDescriptors()
 void startProgram()
 {
     std::call_once(started, [] {
-        openNullOnClosedStreams();
-        noteOpenDescriptors();
+        noteOpenDescriptors(openNullOnClosedStreams());
     });
 }
 

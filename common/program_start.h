@@ -10,5 +10,6 @@
 void startProgram();
 
 // True when descriptor fd was open when startProgram ran (false for every
-// descriptor when it never ran).
+// descriptor when it never ran, and for a standard stream that startProgram
+// had to open on the null device: the caller handed none over).
 bool openAtStart(int fd);

@@ -3,6 +3,7 @@
 // title), and at exit the board registry is freed.
 #include "config.h"
 #include "orvel8_frame.h"
+#include "file_output.h"
 #include "program_start.h"
 #include "termination.h"
 
@@ -64,6 +65,9 @@ int Orvel8::OnExit()
 int main(int argc, char** argv)
 {
     startProgram();
+    // The toolkit runs threads of its own, which a signal could reach while
+    // a file is being placed: only one thread takes them.
+    takeEndingSignalsInOneThread();
     // The user's locale for text; numbers keep the point that the files,
     // the tools and the simulator use.
     std::setlocale(LC_ALL, "");

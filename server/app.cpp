@@ -5,6 +5,7 @@
 #include "device_windows.h"
 #include "gdb_runcontrol.h"
 #include "server_window.h"
+#include "file_output.h"
 #include "program_start.h"
 #include "termination.h"
 #include "vantor_config.h"
@@ -114,6 +115,9 @@ int GDBServerApp::OnExit() { return wxApp::OnExit(); }
 int main(int argc, char** argv)
 {
     startProgram();
+    // The toolkit runs threads of its own, which a signal could reach while
+    // a file is being placed: only one thread takes them.
+    takeEndingSignalsInOneThread();
     // The user's locale for text; numbers keep the point that the files,
     // the cycle counter and the GDB client use.
     std::setlocale(LC_ALL, "");

@@ -82,10 +82,21 @@ void defineFromCommandLine(const char* text)
     putsym(name.c_str(), 0, 1, SYM_DEFINED, -1);
 }
 
-std::string unquoted(const char* text)
+[[noreturn]] void refuseOption(const std::string& message);
+
+// An output's name from an option's value: the whole value, blanks and all,
+// or the text between its double quotes. Text after the closing quote would
+// be dropped without a word: the run is refused instead, before any output
+// is opened.
+std::string outputName(const char* option, const char* text)
 {
+    if (*text != '"')
+        return text;
     std::vector<char> buffer(std::strlen(text) + 1);
-    copyquotedopt(buffer.data(), buffer.size(), text);
+    const char* rest = copyquotedopt(buffer.data(), buffer.size(), text);
+    if (*rest)
+        refuseOption(std::string(backend->programName) + ": Option '" + option + "': the text '" + rest +
+                     "' after the quoted name is not taken, nothing written\n");
     return buffer.data();
 }
 
@@ -122,14 +133,21 @@ void toBoth(const char* text)
         std::fputs(text, asErrors);
 }
 
-[[noreturn]] void missingValue(const char* option)
+// A command line that cannot be carried out ends the run at once, the
+// message on both streams.
+[[noreturn]] void refuseOption(const std::string& message)
 {
     for (const std::string& text : commandLineNotes)
         std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
-    std::fprintf(stdout, "%s: Option '%s' needs a value\n", backend->programName, option);
-    std::fprintf(stderr, "%s: Option '%s' needs a value\n", backend->programName, option);
+    std::fputs(message.c_str(), stdout);
+    std::fputs(message.c_str(), stderr);
     asExit(1);
+}
+
+[[noreturn]] void missingValue(const char* option)
+{
+    refuseOption(std::string(backend->programName) + ": Option '" + option + "' needs a value\n");
 }
 
 // Messages of the run come from both standard streams; merged into one log
@@ -241,7 +259,7 @@ int assemble(int argc, char** argv)
         } else if (std::strcmp(a, "-d") == 0) {
             value(a);
         } else if (std::strcmp(a, "-o") == 0) {
-            OutputTitle = unquoted(value(a));
+            OutputTitle = outputName(a, value(a));
             O_oflag = 1;
         } else if (std::strcmp(a, "-A") == 0) {
             O_cout = 1;
@@ -266,7 +284,7 @@ int assemble(int argc, char** argv)
         } else if (std::strncmp(a, "-I", 2) == 0) {
             push_include(a + 2);
         } else if (std::strncmp(a, "-o\"", 3) == 0) {
-            OutputTitle = unquoted(a + 2);
+            OutputTitle = outputName("-o", a + 2);
             O_oflag = 1;
         } else if (std::strncmp(a, "-d\"", 3) == 0) {
             // accepted, no effect

@@ -38,6 +38,7 @@ struct Entry {
     mode_t mode = 0;    // File, Folder: 0 leaves it as made / unchecked
     bool user = false;  // owned by the ordinary user
     unsigned minor = 0; // Device: the character device 1,minor
+    time_t modified = 0; // File: its modification time; 0 leaves it as made / unchecked
 };
 
 Entry file(const std::string& name, const std::string& text, mode_t mode = 0, bool user = false)
@@ -50,6 +51,13 @@ Entry device(const std::string& name, unsigned minor) { return {Entry::Device, n
 Entry folder(const std::string& name, mode_t mode, bool user = false) { return {Entry::Folder, name, "", mode, user}; }
 Entry absent(const std::string& name) { return {Entry::Absent, name}; }
 Entry tmpfs(const std::string& name, const std::string& size) { return {Entry::Tmpfs, name, size}; }
+// A file last modified long ago: a run that does not write it leaves that time.
+Entry oldFile(const std::string& name, const std::string& text)
+{
+    Entry e = file(name, text);
+    e.modified = 978307200; // 2001-01-01
+    return e;
+}
 
 // Mounts made by a test are the test process's own, and go with it even
 // when the test ends early.
@@ -172,6 +180,10 @@ void make(const Scratch& s, const Entry& e)
     if (e.user) {
         ASSERT_TRUE(giveToOrdinaryUser(path)) << e.name;
     }
+    if (e.modified) {
+        const timespec times[2] = {{e.modified, 0}, {e.modified, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << e.name;
+    }
 }
 
 void expectState(const Scratch& s, const Entry& e, const std::map<std::string, std::string>& written,
@@ -227,6 +239,9 @@ void expectState(const Scratch& s, const Entry& e, const std::map<std::string, s
     if (e.user) {
         EXPECT_EQ(st.st_uid, ordinaryUser().uid) << e.name << " changed its owner";
         EXPECT_EQ(st.st_gid, ordinaryUser().gid) << e.name << " changed its group";
+    }
+    if (e.modified) {
+        EXPECT_EQ(st.st_mtime, e.modified) << e.name << " was touched";
     }
 }
 
@@ -324,6 +339,10 @@ const std::vector<OutputCase> outputCases = {
      {file("a.s19", "OLD"), symlinkTo("a.lst", "full"), device("full", fullDevice)}, 1,
      "BRASM09: Cannot write output file 'a.lst': No space left on device\n",
      {file("a.s19", "OLD"), symlinkTo("a.lst", "full"), device("full", fullDevice)}, {}, Source::Large},
+    {"a listing on a full device leaves a hard-linked S-record file as it was, its time too", {"-L"},
+     {oldFile("a.s19", "OLD"), hardLinkTo("b.s19", "a.s19"), symlinkTo("a.lst", "full"), device("full", fullDevice)},
+     1, "BRASM09: Cannot write output file 'a.lst': No space left on device\n",
+     {oldFile("a.s19", "OLD"), hardLinkTo("b.s19", "a.s19"), symlinkTo("a.lst", "full")}, {}, Source::Large},
     {"a C array on a full device leaves the S-record file and a hard-linked listing as they were", {"-L", "-A"},
      {file("a.s19", "OLD"), file("a.lst", "old listing"), hardLinkTo("keep.lst", "a.lst"),
       symlinkTo("a_cout.c", "full"), device("full", fullDevice)},
@@ -334,6 +353,17 @@ const std::vector<OutputCase> outputCases = {
     {"an S-record file past the file size limit keeps the earlier file", {}, {file("a.s19", "old", 0600)}, 1,
      "BRASM09: Cannot write output file 'a.s19': File too large\n", {file("a.s19", "old", 0600)}, RunAs{false, 4096},
      Source::Large},
+    // An option's value is one name, blanks and all; text after a quoted
+    // name refuses the run rather than being dropped.
+    {"-o with a blank names one file", {"-L", "-o", "a b.s19"}, {file("a", "keep")}, 0, noErrors,
+     {file("a", "keep"), file("a b.s19", "{s19}"), file("a b.lst", "{lst}"), absent("a.s19"), absent("a.lst")}},
+    {"-o with a quoted name with a blank names one file", {"-o", "\"a b.s19\""}, {}, 0, noErrors,
+     {file("a b.s19", "{s19}"), absent("a.s19")}},
+    {"-o with text after a quoted name refuses the run", {"-o", "\"a b.s19\" c.s19"}, {file("a", "keep")}, 1,
+     "BRASM09: Option '-o': the text ' c.s19' after the quoted name is not taken, nothing written\n",
+     {file("a", "keep"), absent("a b.s19"), absent("c.s19"), absent("a.s19")}},
+    {"-o joined to a quoted name with text after it refuses the run", {"-o\"a.s19\"b"}, {}, 1,
+     "BRASM09: Option '-o': the text 'b' after the quoted name is not taken, nothing written\n", {absent("a.s19")}},
     // Two outputs that are one file refuse the run.
     {"-o names the listing", {"-o", "a.lst", "-L"}, {file("a.lst", "old")}, 1,
      "BRASM09: Output file 'a.lst' is the listing file 'a.lst', nothing written\n", {file("a.lst", "old"), absent("a.s19")}},
@@ -381,7 +411,17 @@ const std::vector<OutputCase> outputCases = {
     {"-o /dev/stderr holds only the records, the messages go to the standard output", {"-o", "/dev/stderr", "-w"},
      {}, 0, "{dir}/a.s09 (1) Warning: Old fashioned directive: 'LIST', use 'OPTION LIST' instead\n-- No errors.\n1 warning(s).\n",
      {file("e.s19", "{s19}")}, RunAs{false, -1, {}, false, {}, {}, "e.s19"}, Source::Warned},
-    // A standard stream closed at the start takes nothing of the run.
+    // A standard stream closed at the start takes nothing of the run, and is
+    // no output: it was never handed over.
+    {"-o /dev/stdout on a closed standard output fails the run", {"-o", "/dev/stdout"}, {}, 1, "", {},
+     RunAs{false, -1, {}, false, {}, "-"}, Source::Clean, "brasm09",
+     "{dir}/a.s09 (0)Fatal error: Cannot create output fil '/dev/stdout': Bad file descriptor\n"},
+    {"-o /dev/fd/1 on a closed standard output fails the run", {"-o", "/dev/fd/1"}, {}, 1, "", {},
+     RunAs{false, -1, {}, false, {}, "-"}, Source::Clean, "brasm09",
+     "{dir}/a.s09 (0)Fatal error: Cannot create output fil '/dev/fd/1': Bad file descriptor\n"},
+    {"-o /dev/stderr on a closed standard error fails the run", {"-o", "/dev/stderr"}, {}, 1,
+     "{dir}/a.s09 (0)Fatal error: Cannot create output fil '/dev/stderr': Bad file descriptor\n", {},
+     RunAs{false, -1, {}, false, {}, {}, "-"}},
     {"a closed standard error leaves the S-record file whole", {"-w"}, {}, 0,
      "{dir}/a.s09 (1) Warning: Old fashioned directive: 'LIST', use 'OPTION LIST' instead\n-- No errors.\n1 warning(s).\n",
      {file("a.s19", "{s19}")}, RunAs{false, -1, {}, false, {}, {}, "-"}, Source::Warned},
@@ -639,9 +679,12 @@ TEST(Brasm09Signals, ATerminationWhileRecordsAreAddedToTheStandardOutputLeavesTh
 }
 
 // Locks on an output: one taken through a descriptor that the caller
-// shares is gone when the run ends, and one that another process keeps
-// fails the run after a few seconds, the file as it was. Each runs under a
-// time limit, so that a wait without end fails instead of hanging.
+// shares is gone when the run ends, one the caller held before is still
+// held, and one that another process keeps fails the run after a few
+// seconds, the file as it was, also when the run is held up as it begins
+// to wait or cannot have a timer; nothing reaches a pipe before then. Each
+// runs under a time limit, so that a wait without end fails instead of
+// hanging.
 struct LockCase {
     const char* name;
     std::vector<std::string> command;  // "{brasm09}" is the assembler's path
@@ -657,8 +700,9 @@ class Locks : public ::testing::TestWithParam<LockCase> {};
 TEST_P(Locks, NoWaitWithoutEnd)
 {
     const LockCase& c = GetParam();
-    if (!haveTool("flock") || !haveTool("timeout"))
-        GTEST_SKIP() << "flock or timeout is not installed";
+    for (const char* tool : {"flock", "timeout", "strace", "prlimit"})
+        if (!haveTool(tool))
+            GTEST_SKIP() << tool << " is not installed";
     Scratch s = Scratch::forCurrentTest();
     s.write("a.s09", sourceText("brasm09", Source::Clean));
     s.write("a.s19", "OLD");
@@ -684,7 +728,32 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"a_file_another_process_keeps_locked_fails_the_run",
                  {"flock", "a.s19", "{brasm09}", "a.s09"},
                  1, "BRASM09: Cannot write output file 'a.s19': The file is locked by another process\n",
-                 {{"a.s19", "OLD"}, {"b.s19", "OLD"}}}),
+                 {{"a.s19", "OLD"}, {"b.s19", "OLD"}}},
+        LockCase{"the_callers_lock_on_its_descriptor_stays_held",
+                 {"bash", "-c", "exec 3>>log; flock 3; \"$0\" -o /dev/fd/3 a.s09; flock -n log true || echo still locked",
+                  "{brasm09}"},
+                 0, noErrors + "still locked\n", {{"log", "{s19}"}}},
+        // strace holds the run up for longer than the wait lasts just as
+        // its timer is set, before it waits.
+        LockCase{"a_run_held_up_before_it_waits_still_ends",
+                 {"flock", "a.s19", "strace", "-f", "-qq", "-o", "trace", "-e", "trace=timer_settime", "-e",
+                  "inject=timer_settime:delay_exit=3200000", "{brasm09}", "a.s09"},
+                 1, "BRASM09: Cannot write output file 'a.s19': The file is locked by another process\n",
+                 {{"a.s19", "OLD"}, {"b.s19", "OLD"}}},
+        // No signal can be queued for the run; the lock is let go once strace
+        // shows it was asked for.
+        LockCase{"a_lock_let_go_during_the_wait_is_taken_without_a_queued_signal",
+                 {"bash", "-c",
+                  "exec 3>>a.s19; flock 3; prlimit --sigpending=0 strace -qq -o trace -e trace=flock \"$0\" a.s09 3>&- & "
+                  "until grep -qs EAGAIN trace; do sleep 0.01; done; flock -u 3; wait $!",
+                  "{brasm09}"},
+                 0, noErrors, {{"a.s19", "{s19}"}, {"b.s19", "{s19}"}}},
+        LockCase{"a_pipe_gets_nothing_when_a_file_output_cannot_be_locked",
+                 {"bash", "-c",
+                  "echo OLD > stdout.lst && ln stdout.lst keep.lst && "
+                  "exec flock stdout.lst bash -o pipefail -c '\"$0\" -o /dev/stdout -L a.s09 | cat > piped' \"$0\"",
+                  "{brasm09}"},
+                 1, "", {{"piped", ""}, {"keep.lst", "OLD\n"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

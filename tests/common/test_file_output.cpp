@@ -717,24 +717,30 @@ TEST(OutputFile, ALockKeptByAnotherProcessFailsTheCommitInTime)
     EXPECT_EQ(d.hidden(), std::vector<std::string>());
 }
 
-// A descriptor handed to the program shares its open file with the
-// caller's: its lock is released before the output ends, or the next
-// writer of the file would wait on a lock nobody releases.
-TEST(OutputFile, ADescriptorsLockEndsWithTheOutput)
+// A descriptor handed to the program shares its open file, and so its
+// lock, with the caller's: the output ends with the lock as the caller had
+// it. One the output took is released, or the next writer of the file
+// would wait on a lock nobody releases; one the caller held stays held.
+TEST(OutputFile, ADescriptorsLockEndsAsTheCallerHadIt)
 {
-    Folder d;
-    d.write("f", "old\n");
-    const Outcome o = inChild(d, false, [] {
-        const int caller = ::open("f", O_WRONLY | O_APPEND);
-        startProgram();
-        OutputFile out;
-        if (!out.open("/dev/fd/" + std::to_string(caller)) || !out.write(fresh) || !out.commit())
-            return "not committed: " + out.error();
-        const int other = ::open("f", O_RDONLY);
-        return std::string(::flock(other, LOCK_EX | LOCK_NB) == 0 ? "free" : "still locked");
-    });
-    EXPECT_EQ(o.text, "free");
-    EXPECT_EQ(d.read("f"), "old\n" + fresh);
+    for (const bool callerLocked : {false, true}) {
+        SCOPED_TRACE(callerLocked ? "locked by the caller" : "not locked");
+        Folder d;
+        d.write("f", "old\n");
+        const Outcome o = inChild(d, false, [callerLocked] {
+            const int caller = ::open("f", O_WRONLY | O_APPEND);
+            if (callerLocked)
+                ::flock(caller, LOCK_EX);
+            startProgram();
+            OutputFile out;
+            if (!out.open("/dev/fd/" + std::to_string(caller)) || !out.write(fresh) || !out.commit())
+                return "not committed: " + out.error();
+            const int other = ::open("f", O_RDONLY);
+            return std::string(::flock(other, LOCK_EX | LOCK_NB) == 0 ? "free" : "still locked");
+        });
+        EXPECT_EQ(o.text, callerLocked ? "still locked" : "free");
+        EXPECT_EQ(d.read("f"), "old\n" + fresh);
+    }
 }
 
 // The outputs of one run take their places together: when one cannot be
@@ -762,6 +768,9 @@ TEST(OutputFile, OutputsCommittedTogetherOrNotAtAll)
         d.write("r", "old r");
         d.write("h", "old h");
         ASSERT_EQ(::link(d.path("h").c_str(), d.path("h2").c_str()), 0);
+        // Long ago, so that any touch of the file shows.
+        const timespec longAgo[2] = {{978307200, 0}, {978307200, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, d.path("h").c_str(), longAgo, 0), 0);
         ASSERT_EQ(::mknod(d.path("full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
         const Outcome o = inChild(d, false, [&c] {
             limitFileSize(1 << 20);
@@ -784,7 +793,9 @@ TEST(OutputFile, OutputsCommittedTogetherOrNotAtAll)
         const bool written = c.failed < 0;
         EXPECT_EQ(d.read("r"), written ? "new r" : "old r");
         EXPECT_EQ(d.read("h2"), written ? "new h" : "old h");
-        EXPECT_EQ(d.status("h").st_size, d.status("h2").st_size);
+        if (!written) {
+            EXPECT_EQ(d.status("h").st_mtime, 978307200) << "the file copied into was touched";
+        }
         EXPECT_EQ(d.read("big"), "(none)");
         EXPECT_EQ(d.hidden(), std::vector<std::string>());
     }
@@ -838,6 +849,39 @@ TEST(OutputFile, SignalRemovesTheTemporaries)
         EXPECT_EQ(d.read("g"), "(none)") << strsignal(sig);
         EXPECT_EQ(d.hidden(), std::vector<std::string>()) << strsignal(sig);
     }
+}
+
+// In a program with threads of its own (a toolkit's), the kernel may hand
+// a signal sent to the process to any of them: one that comes while a file
+// is copied into in place still waits until the copy is over. Here another
+// thread sends it the moment the copy has begun.
+TEST(OutputFile, ASignalToAThreadedProgramWaitsUntilTheFileIsPlaced)
+{
+    Folder d;
+    const std::string before(32 << 20, 'o'), after(32 << 20, 'x');
+    d.write("f", before);
+    ASSERT_EQ(::link(d.path("f").c_str(), d.path("g").c_str()), 0);
+    const Outcome o = inChild(d, false, [&after] {
+        takeEndingSignalsInOneThread();
+        OutputFile out;
+        if (!out.open("f") || !out.write(after))
+            return "not opened: " + out.error();
+        std::thread([] {
+            const int fd = ::open("g", O_RDONLY | O_CLOEXEC);
+            char first = 'o';
+            while (::pread(fd, &first, 1, 0) == 1 && first == 'o') {
+            }
+            ::kill(::getpid(), SIGUSR1);
+        }).detach();
+        if (!out.commit())
+            return "not committed: " + out.error();
+        // The signal ends the process now; nothing else would.
+        for (;;)
+            ::pause();
+    });
+    EXPECT_EQ(o.signal, SIGUSR1) << o.text;
+    EXPECT_TRUE(d.read("g") == after) << "the file is not whole";
+    EXPECT_EQ(d.hidden(), std::vector<std::string>());
 }
 
 // A program that ignores a signal keeps ignoring it.
