@@ -20,7 +20,31 @@
 
 namespace {
 constexpr int ID_MEMORY_BASE = 23379;
-}
+
+// The display-base entry, as tall as the toolkit's own one-line field. Under
+// GTK 3 the best height of a wxTextCtrl adds the text's offset inside the
+// field as the field is laid out at that moment, and that offset grows with
+// the field: measured again after a layout, the field asked for more than
+// before and kept it, and the grid below it moved down.
+class BaseEntry : public NumberTextEditCtrl {
+public:
+    BaseEntry(wxWindow* parent, wxWindowID id, const wxSize& size, long style)
+        : NumberTextEditCtrl(parent, id, wxEmptyString, wxDefaultPosition, size, style)
+    {
+        // The text control measured itself while it was made, before this
+        // class's measure could be used.
+        InvalidateBestSize();
+    }
+
+protected:
+#ifdef __WXGTK3__
+    wxSize DoGetBestSize() const override
+    {
+        return wxSize(NumberTextEditCtrl::DoGetBestSize().x, GTKGetPreferredSize(m_widget).y);
+    }
+#endif
+};
+} // namespace
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(archMemory, wxScrolledWindow)
@@ -84,8 +108,7 @@ void archMemory::createArchMemory()
     memoryGrid->SetDefaultCellFont(frame->m_font);
     gridHeight = 8 * memoryGrid->GetRowSize(0) + memoryGrid->GetColLabelSize();
     scrollBar = new wxScrollBar(this, ID_MEMORY_SCROLL, wxDefaultPosition, wxSize(20, gridHeight), wxSB_VERTICAL);
-    baseText = new NumberTextEditCtrl(this, ID_MEMORY_BASE, wxEmptyString, wxDefaultPosition, wxSize(80, -1),
-                                      wxTE_PROCESS_ENTER | wxTE_RIGHT);
+    baseText = new BaseEntry(this, ID_MEMORY_BASE, wxSize(80, -1), wxTE_PROCESS_ENTER | wxTE_RIGHT);
     baseText->SetFont(frame->m_font);
     baseText->SetHexValue(window.displayBase, 32);
     fitBaseText();
