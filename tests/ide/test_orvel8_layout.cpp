@@ -430,7 +430,8 @@ std::string hiddenControls(Orvel8Frame* frame)
     return faults;
 }
 
-// Where the panes and the debugger's controls are, one line each.
+// Where the panes and the controls of the debugger's pages are, one line
+// each.
 std::string layoutOf(Orvel8Frame* frame)
 {
     std::string layout;
@@ -446,6 +447,10 @@ std::string layoutOf(Orvel8Frame* frame)
         add(name, control);
     add("registers", watch->registerGrid);
     add("disassembly", watch->decodeGrid);
+    auto* memory = dynamic_cast<archMemory*>(frame->m_memoryView);
+    for (const auto& [name, control] : memoryControls(memory))
+        add(name, control);
+    add("memory", memory->memoryGrid);
     return layout;
 }
 
@@ -760,21 +765,41 @@ wxPoint captionButton(Orvel8Frame* frame, const char* name, int fromRight, int a
     return wxPoint(window.GetRight() + 1 - 3 - fromRight * button - button / 2 + across, window.y - caption / 2);
 }
 
+// A session on a board in a window of a size, with a page of the debugger
+// pane shown.
+struct Relayout {
+    int32_t board;
+    const char* boardName;
+    int width, height;
+    int page;
+};
+std::string nameOf(const Relayout& r)
+{
+    return std::string(r.boardName) + "_" + std::to_string(r.width) + "x" + std::to_string(r.height) + "_" +
+           (r.page == 0 ? "CPU" : "Memory");
+}
+void PrintTo(const Relayout& r, std::ostream* out) { *out << nameOf(r); }
+
+class Orvel8Relayouts : public Orvel8Sessions, public testing::WithParamInterface<Relayout> {};
+
 // The maximise button of each docked pane, then its restore button, by real
 // clicks, give back the layout before, also after the window's size has
 // changed; so does floating the Messages pane by dragging its caption into
 // the editor and docking it again by dragging it to the editor's bottom
-// edge. With a session on Cairn, whose debugger pane the window cannot
-// hold whole.
-TEST_F(Orvel8Sessions, MaximiseAndRestoreGiveTheLayoutBack)
+// edge. The display-base field of the Memory page stays as tall as the
+// page's other one-line control.
+TEST_P(Orvel8Relayouts, MaximiseAndRestoreGiveTheLayoutBack)
 {
-    ASSERT_EQ(frame->GetSize(), wxSize(1024, 768));
-    const BoardProgram& cairn = boardPrograms[std::size(boardPrograms) - 1];
-    ASSERT_EQ(cairn.type, vpTypeCairn);
-    ASSERT_TRUE(startSession(cairn));
+    const wxSize size(GetParam().width, GetParam().height);
+    const BoardProgram* board = std::find_if(std::begin(boardPrograms), std::end(boardPrograms),
+                                             [](const BoardProgram& b) { return b.type == GetParam().board; });
+    ASSERT_NE(board, std::end(boardPrograms));
+    ASSERT_TRUE(resize(size));
+    ASSERT_TRUE(startSession(*board));
     // The simulator's window, shown after the main window, lies over a part
     // of it: the user brings the main window to the front.
     frame->Raise();
+    dynamic_cast<wxNotebook*>(frame->m_programView->GetParent())->SetSelection(GetParam().page);
     pumpEvents();
     const std::string before = layoutOf(frame);
     for (const char* name : {"Messages", "Navigator", "Debugger"}) {
@@ -794,7 +819,7 @@ TEST_F(Orvel8Sessions, MaximiseAndRestoreGiveTheLayoutBack)
         EXPECT_EQ(layoutOf(frame), before);
     }
     ASSERT_TRUE(resize(wxSize(900, 700)));
-    ASSERT_TRUE(resize(wxSize(1024, 768)));
+    ASSERT_TRUE(resize(size));
     EXPECT_EQ(layoutOf(frame), before);
 
     {
@@ -824,8 +849,19 @@ TEST_F(Orvel8Sessions, MaximiseAndRestoreGiveTheLayoutBack)
         EXPECT_EQ(layoutOf(frame), before);
     }
     EXPECT_EQ(paneFaults(frame), "");
-    saveScreenshot(captureClientArea(frame, true), "orvel8_maximised_and_restored");
+    EXPECT_EQ(memory()->baseText->GetSize().y, memory()->sizeChoice->GetSize().y);
+    saveScreenshot(captureClientArea(frame, true), "orvel8_maximised_and_restored_" + nameOf(GetParam()));
 }
+
+// Cairn's debugger pane, which the default window cannot hold whole; the
+// Memory page of the boards with 16- and 32-bit cells in a larger window.
+const Relayout relayouts[] = {
+    {vpTypeCairn, "Cairn", 1024, 768, 0},
+    {vpTypeBrae, "Brae", 1280, 1024, 1},
+    {vpTypeCairn, "Cairn", 1280, 1024, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Sessions, Orvel8Relayouts, testing::ValuesIn(relayouts),
+                         [](const testing::TestParamInfo<Relayout>& info) { return nameOf(info.param); });
 
 // Every session of a run lays out the debugger pane alike, at 1024 x 768
 // with the editor's 40 characters of a line and all eight run buttons in
