@@ -96,7 +96,7 @@ bool GDBServerApp::OnInit()
     // Before the main window is made: a request that comes as soon as it
     // shows (or while it is made) ends the program as its close does, with
     // the settings written, not by the signal's default action.
-    closeOnTermination({closeMainWindow, gdbExecuting, nullptr, [] { CloseConfig(); }});
+    closeOnTermination({closeMainWindow, gdbExecuting, nullptr, [] { CloseConfig(); }, nullptr});
     wxInitAllImageHandlers();
     InitVudazButtons();
     vudazInstallWindowFactory();
