@@ -179,6 +179,15 @@ protected:
                 lines.push_back(line);
         return lines;
     }
+    // True once no process of the build runs (within a few seconds after
+    // the program's end); any that still run are killed.
+    bool buildProcessesGone()
+    {
+        const bool gone = waitUntil([&] { return processesIn(work).empty(); }, 3);
+        for (pid_t left : processesIn(work))
+            ::kill(left, SIGKILL);
+        return gone;
+    }
     // Sends the signal and waits for the end: the exit status, -1 when the
     // program was still running after that many seconds.
     int stop(int seconds = 30, int signal = SIGTERM)
@@ -506,9 +515,9 @@ TEST_F(Orvel8Program, SessionEndKeepsUnsavedEditsInCopiesBesideTheFiles)
 
 // While a build's tool runs the program waits for it in a loop of its own,
 // outside the main loop, where the close cannot run: a tool that does not
-// end must not keep the program past the time a session gives. The settings
-// and the copies of unsaved edits are written all the same. The program runs
-// from a folder of its own whose assembler never ends.
+// end must not keep the program past the time a session gives, nor outlive
+// it. The settings and the copies of unsaved edits are written all the same.
+// The program runs from a folder of its own whose assembler never ends.
 TEST_F(Orvel8Program, EndsInTimeWhileABuildToolDoesNotEnd)
 {
     const fs::path bin = ownProgramFolder(), toolPid = home / "tool.pid";
@@ -530,7 +539,7 @@ TEST_F(Orvel8Program, EndsInTimeWhileABuildToolDoesNotEnd)
     ASSERT_GT(tool, 0) << "the assembler did not start";
 
     EXPECT_EQ(stop(5), 0);
-    ::kill(tool, SIGKILL);
+    EXPECT_TRUE(buildProcessesGone());
     EXPECT_EQ(readFile(work / "other.s09.save"), "x  nop\n");
     EXPECT_EQ(copyLines(), std::vector<std::string>{"orvel8: the unsaved edits of " + (work / "other.s09").string() +
                                                     " were written to " + (work / "other.s09.save").string()});
@@ -687,15 +696,12 @@ TEST_F(Orvel8Program, EndsTheRunningBuildToolAndLeavesNothingOfTheBuild)
         })) << "the tool did not start";
 
         EXPECT_EQ(stop(5, row.signal), 0);
-        EXPECT_TRUE(waitUntil([&] { return processesIn(work).empty(); }, 3))
-            << "still running: " << ::testing::PrintToString(processesIn(work));
+        EXPECT_TRUE(buildProcessesGone());
         EXPECT_EQ(namesIn(work), row.left);
         if (row.gnu)
             EXPECT_EQ(readFile(work / "prog.lst"), "earlier\n");
         else
             EXPECT_TRUE(fs::is_fifo(work / "prog.lst"));
-        for (pid_t tool : processesIn(work))
-            ::kill(tool, SIGKILL);
     }
 }
 
