@@ -57,6 +57,8 @@ public:
             requested_ = true;
             giveUp_.StartOnce(giveUpMilliseconds);
         }
+        if (steps_.stop)
+            steps_.stop();
         step();
     }
 

@@ -35,6 +35,9 @@ struct TerminationSteps {
     std::function<void()> rescue;
     // When the close cannot run in time: the writes the close would make.
     std::function<void()> lastWrites;
+    // On every request, at once: ends what runs outside the program on its
+    // behalf (a build's tool), which would otherwise outlive it.
+    std::function<void()> stop;
 };
 
 // Installs the handlers of SIGTERM, SIGHUP and SIGINT, except for a signal

@@ -6,6 +6,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -121,10 +123,25 @@ std::vector<std::string> splitLines(const std::string& bytes)
     return lines;
 }
 
+namespace {
+
+// The signals whose default action ends a process. A GUI program blocks
+// them or takes them in a handler; a tool must be able to end by them (a
+// handler of the program's is gone at the exec, an ignored or blocked
+// signal would stay so).
+const int endingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM, SIGTERM,
+                             SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2};
+
+// How long a stopped tool has to end on the termination request (and remove
+// its temporaries) before it is killed.
+constexpr auto stopWait = std::chrono::milliseconds(500);
+
+} // namespace
+
 int ProcessRunner::run(const std::vector<std::string>& argv, std::vector<std::string>& output,
                        std::vector<std::string>& errors)
 {
-    if (argv.empty() || argv[0].empty())
+    if (stopped_ || argv.empty() || argv[0].empty())
         return -1;
     int out[2], err[2], report[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
@@ -146,6 +163,16 @@ int ProcessRunner::run(const std::vector<std::string>& argv, std::vector<std::st
 
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // Only calls that are safe after a fork of a program with threads.
+        ::setpgid(0, 0);
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        for (int signal : endingSignals)
+            ::sigaction(signal, &fallback, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         const int devnull = ::open("/dev/null", O_RDONLY);
@@ -165,12 +192,19 @@ int ProcessRunner::run(const std::vector<std::string>& argv, std::vector<std::st
         ::close(report[0]);
         return -1;
     }
+    // Here too, so that the group is there before stop can name it; the
+    // one that comes second fails harmlessly.
+    ::setpgid(pid, pid);
+    running_ = pid;
+    ended_ = false;
+    status_ = 0;
     // Both streams are read while the tool runs, so a tool that fills one
-    // pipe never waits on a reader that waits on the other.
+    // pipe never waits on a reader that waits on the other. A stop ends the
+    // reading: whatever still holds the pipes is not waited for.
     std::string outBytes, errBytes;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     int open = 2;
-    while (open > 0) {
+    while (open > 0 && !stopped_) {
         const int ready = ::poll(fds, 2, whileWaiting ? 20 : -1);
         if (ready < 0) {
             if (errno == EINTR)
@@ -195,12 +229,16 @@ int ProcessRunner::run(const std::vector<std::string>& argv, std::vector<std::st
             }
         }
     }
+    for (const pollfd& fd : fds)
+        if (fd.fd >= 0)
+            ::close(fd.fd);
     int execError = 0;
     const bool failedToStart = ::read(report[0], &execError, sizeof execError) == sizeof execError;
     ::close(report[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (!ended_)
+        ended_ = ::waitpid(pid, &status_, 0) == pid || errno != EINTR;
+    const int status = status_;
+    running_ = 0;
     if (failedToStart)
         return -1;
     output = splitLines(outBytes);
@@ -208,6 +246,26 @@ int ProcessRunner::run(const std::vector<std::string>& argv, std::vector<std::st
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+void ProcessRunner::stop()
+{
+    stopped_ = true;
+    if (running_ <= 0)
+        return;
+    ::killpg(running_, SIGTERM);
+    const auto end = std::chrono::steady_clock::now() + stopWait;
+    for (;;) {
+        if (!ended_ && ::waitpid(running_, &status_, WNOHANG) == running_)
+            ended_ = true;
+        // The tool waited for, nothing of its group is left.
+        if (ended_ && ::killpg(running_, 0) != 0 && errno == ESRCH)
+            return;
+        if (std::chrono::steady_clock::now() >= end)
+            break;
+        ::usleep(5000);
+    }
+    ::killpg(running_, SIGKILL);
 }
 
 void BuildLog::show(const std::vector<std::string>& lines)
@@ -233,6 +291,9 @@ int runAndShow(ToolRunner& runner, const std::vector<std::string>& argv, const s
 {
     if (argv.empty())
         return 0;
+    // The program ends: nothing starts, and there is nobody to tell.
+    if (runner.stopped())
+        return -1;
     if (argv[0].empty()) {
         log.show({toolMissingMessage(tool)});
         return -1;
@@ -334,11 +395,14 @@ int runBuild(const BuildPlan& plan, ToolRunner& runner, BuildLog& log)
         return executeTool(runner, first.argv, first.tool, log);
 
     int code = executeTool(runner, plan.steps[0].argv, plan.steps[0].tool, log);
-    if (code != 0)
+    if (code == 0)
+        code = executeTool(runner, plan.steps[1].argv, plan.steps[1].tool, log);
+    if (code != 0) {
+        // The program ends: the object file goes, as at the build's end.
+        if (runner.stopped())
+            std::remove(plan.objectFile.c_str());
         return code;
-    code = executeTool(runner, plan.steps[1].argv, plan.steps[1].tool, log);
-    if (code != 0)
-        return code;
+    }
     const int converted = executeTool(runner, plan.steps[2].argv, plan.steps[2].tool, log);
     if (converted != 0)
         std::remove(plan.loadFile.c_str()); // a half-written load file is no program

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Splits a user's option string into words at blanks and tabs. Double or
@@ -43,16 +44,35 @@ public:
     // exit code, or -1 when the program cannot be started.
     virtual int run(const std::vector<std::string>& argv, std::vector<std::string>& output,
                     std::vector<std::string>& errors) = 0;
+    // True once the runner was stopped (the program ends): a build then
+    // starts no further tool and removes what it removes at its end.
+    virtual bool stopped() const { return false; }
 };
 
 // Runs programs with fork and exec, reading both streams while the tool runs.
+// Each tool runs in a process group of its own, with the signals that end a
+// process at their default actions and none of them blocked, whatever the
+// program that starts it does with them.
 class ProcessRunner : public ToolRunner {
 public:
     // Called every few milliseconds while the tool runs, so that a window
     // can go on serving its timers.
     std::function<void()> whileWaiting;
+    // -1 without starting anything once stopped.
     int run(const std::vector<std::string>& argv, std::vector<std::string>& output,
             std::vector<std::string>& errors) override;
+    // For the program's end, also from inside whileWaiting: the tool that
+    // runs now and every process it started get a termination request, and
+    // a kill when they have not ended after a short wait; its run returns
+    // then, and no tool starts after this.
+    void stop();
+    bool stopped() const override { return stopped_; }
+
+private:
+    bool stopped_ = false;
+    pid_t running_ = 0; // the tool's process and process group while it runs
+    bool ended_ = false; // the tool was waited for by stop, status_ says how
+    int status_ = 0;
 };
 
 // Splits captured bytes into lines at LF, CR LF or CR; a last line without
@@ -101,7 +121,9 @@ int executeToolToFile(ToolRunner& runner, const std::vector<std::string>& argv, 
 // tool that failed it (-1 when it cannot be started). The old load file is
 // removed first; a GNU build removes its object file afterwards and ends a
 // successful run with "No errors". A source that an output file would
-// replace (prog.s19 built in its own folder) is refused, untouched.
+// replace (prog.s19 built in its own folder) is refused, untouched. Once the
+// runner is stopped no further tool runs (its result is -1, unsaid) and a
+// GNU build's object file is removed all the same.
 int runBuild(const BuildPlan& plan, ToolRunner& runner, BuildLog& log);
 
 struct MessageLocation {

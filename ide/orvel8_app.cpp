@@ -42,6 +42,13 @@ void rescueEdits()
         frame->RescueEdits();
 }
 
+// A build's tool would outlive the program, and keeps it from its close.
+void stopBuilds()
+{
+    if (Orvel8Frame* frame = GetFrame())
+        frame->StopBuilds();
+}
+
 } // namespace
 
 bool Orvel8::OnInit()
@@ -51,7 +58,7 @@ bool Orvel8::OnInit()
         arguments.Add(argv[i]);
     // Before the window shows, so that a request that comes as soon as the
     // window is there still finds the handler.
-    closeOnTermination({exitProgram, nullptr, rescueEdits, CloseConfig});
+    closeOnTermination({exitProgram, nullptr, rescueEdits, CloseConfig, stopBuilds});
     orvel8StartUp(wxStandardPaths::Get().GetExecutablePath(), arguments);
     return true;
 }

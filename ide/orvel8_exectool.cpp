@@ -34,6 +34,14 @@ bool isRegularFile(const wxString& path)
     return ::stat(path.utf8_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Runs every build's tools, one after the other; stopped for good when the
+// program ends.
+ProcessRunner& buildRunner()
+{
+    static ProcessRunner runner;
+    return runner;
+}
+
 } // namespace
 
 void MessageControl::OnLeftDoubleClick(int row)
@@ -114,7 +122,7 @@ void Orvel8Frame::AssembleNamedFile(wxString path)
 
 int Orvel8Frame::runBinutil(wxFileName* file)
 {
-    ProcessRunner runner;
+    ProcessRunner& runner = buildRunner();
     // Timers (the terminal's poll, the debugger's) go on while a tool runs;
     // the windows take no input meanwhile.
     wxWindowDisabler disabler;
@@ -125,3 +133,5 @@ int Orvel8Frame::runBinutil(wxFileName* file)
     MessageLog log(m_messages);
     return runBuild(planBuild(file->GetFullPath().utf8_string()), runner, log);
 }
+
+void Orvel8Frame::StopBuilds() { buildRunner().stop(); }

@@ -90,6 +90,9 @@ public:
     // navigator then shows the new files.
     void AssembleNamedFile(wxString path);
     int runBinutil(wxFileName* file);
+    // The program ends: the build's tool that runs now is ended with every
+    // process it started, and no build runs after this.
+    void StopBuilds();
 
     // Debug session (the debugger's own unit).
     void Debug(const wxString* file);

@@ -94,6 +94,10 @@ bool GDBServerApp::OnInit()
 {
     if (!wxApp::OnInit())
         return false;
+    // Before the main window is made: a request that comes as soon as it
+    // shows (or while it is made) ends the program as its close does, with
+    // the settings written, not by the signal's default action.
+    closeOnTermination({closeMainWindow, gdbExecuting, nullptr, [] { CloseConfig(); }, nullptr});
     wxInitAllImageHandlers();
     InitVudazButtons();
     vudazInstallWindowFactory();
@@ -103,7 +107,6 @@ bool GDBServerApp::OnInit()
     auto* window = new GdbServerWindow();
     window->doSetTitle();
     SetTopWindow(window);
-    closeOnTermination({closeMainWindow, gdbExecuting, nullptr, [] { CloseConfig(); }});
     window->execute(false);
     return true;
 }

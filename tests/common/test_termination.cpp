@@ -32,7 +32,7 @@ public:
     bool OnInit() override
     {
         closeOnTermination({[] { ::_exit(3); }, [] { return true; }, nullptr,
-                            [this] { std::ofstream(folder_ + "/last writes") << "made"; }});
+                            [this] { std::ofstream(folder_ + "/last writes") << "made"; }, nullptr});
         if (!output_.open(folder_ + "/out.txt"))
             ::_exit(4);
         output_.write("never committed");

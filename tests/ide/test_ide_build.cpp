@@ -11,11 +11,15 @@
 #include "scratch_dir.h"
 #include "vplatform.h"
 #include "file_text.h"
+#include "process_signals.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <functional>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -81,6 +85,8 @@ public:
     };
     std::vector<Result> results;
     std::vector<Words> calls;
+    size_t stopAfter = 0; // stopped once that many tools ran; never when 0
+    bool stopped() const override { return stopAfter && calls.size() >= stopAfter; }
     int run(const Words& argv, Words& output, Words& errors) override
     {
         calls.push_back(argv);
@@ -194,6 +200,7 @@ TEST_F(Build, GnuPipelineOutcomes)
         const char* log;
         bool objectLeft;
         const char* listing; // what this build lists; null: the step that lists failed or never ran
+        size_t stoppedAfter = 0; // the program ends while that tool runs
     };
     const Case cases[] = {
         {"success", {{0, {}, {}}, {0, {}, {}}, {0, {}, {}}, {0, {"l1", "l2"}, {"dropped"}}}, 0, 4, "No errors", false,
@@ -215,6 +222,15 @@ TEST_F(Build, GnuPipelineOutcomes)
          3, 4,
          "objcopy: bad\narm-none-eabi-objcopy failed (exit 3)\nobjdump: bad\narm-none-eabi-objdump failed (exit 2)",
          false, nullptr},
+        // The program ends during the build: no further tool starts, and the
+        // object file goes as at the build's end.
+        {"stopped as the assembler ends", {{0, {}, {}}}, -1, 1, "", false, nullptr, 1},
+        {"stopped in the linker", {{0, {}, {}}, {143, {}, {}}}, 143, 2, "arm-none-eabi-ld failed (exit 143)", false,
+         nullptr, 2},
+        {"stopped in objcopy", {{0, {}, {}}, {0, {}, {}}, {143, {}, {}}}, 143, 3,
+         "arm-none-eabi-objcopy failed (exit 143)", false, nullptr, 3},
+        {"stopped in objdump", {{0, {}, {}}, {0, {}, {}}, {0, {}, {}}, {143, {"partial"}, {}}}, 143, 4,
+         "arm-none-eabi-objdump failed (exit 143)", false, nullptr, 4},
     };
     for (const Case& c : cases) {
         for (bool earlierListing : {false, true}) {
@@ -222,6 +238,7 @@ TEST_F(Build, GnuPipelineOutcomes)
             prepare(earlierListing);
             ScriptedRunner runner;
             runner.results = c.results;
+            runner.stopAfter = c.stoppedAfter;
             StringBuildLog log;
             log.text = "earlier build";
             EXPECT_EQ(runBuild(plan, runner, log), c.code);
@@ -326,6 +343,62 @@ TEST_F(Build, ProcessRunnerCapturesBothStreams)
     EXPECT_EQ(runner.run({(bin / "missing").string()}, out, err), -1);
     std::ofstream(bin / "notexec") << "x";
     EXPECT_EQ(runner.run({(bin / "notexec").string()}, out, err), -1);
+}
+
+// A stop ends the tool that runs with every process the tool started: by
+// the termination request, which reaches the tool also where the program
+// that starts it blocks or ignores it, and by a kill after a short wait when
+// the tool ignores it itself. Nothing starts after.
+TEST_F(Build, StopEndsTheRunningToolWithWhatItStarted)
+{
+    const fs::path child = work / "child";
+    const struct {
+        const char* what;
+        std::function<void()> starter; // what the starting thread does with SIGTERM
+        const char* tool;              // before it starts its child
+        int code;
+    } cases[] = {
+        {"the starter blocks the request",
+         [] {
+             sigset_t term;
+             sigemptyset(&term);
+             sigaddset(&term, SIGTERM);
+             ::pthread_sigmask(SIG_BLOCK, &term, nullptr);
+         },
+         "", 128 + SIGTERM},
+        {"the starter ignores the request", [] { std::signal(SIGTERM, SIG_IGN); }, "", 128 + SIGTERM},
+        {"the tool ignores the request", [] {}, "trap '' TERM\n", 128 + SIGKILL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(child);
+        writeScript(bin / "lasting", std::string(c.tool) + "sleep 60 &\necho $! > '" + child.string() + "'\nwait\n");
+        ProcessRunner runner;
+        runner.whileWaiting = [&] {
+            if (!readFile(child).empty() && !runner.stopped())
+                runner.stop();
+        };
+        int code = 0;
+        Words out, err;
+        // In a thread of its own: what it blocks or ignores goes with it
+        // (a disposition is the process's: put back after).
+        const auto old = std::signal(SIGTERM, SIG_DFL);
+        std::thread([&] {
+            c.starter();
+            code = runner.run({tool("lasting")}, out, err);
+        }).join();
+        std::signal(SIGTERM, old);
+        EXPECT_EQ(code, c.code);
+        const pid_t started = std::atoi(readFile(child).c_str());
+        ASSERT_GT(started, 0);
+        EXPECT_TRUE(waitUntil([&] {
+            const char state = processState(started);
+            return state == 0 || state == 'Z';
+        })) << "what the tool started runs on";
+        writeScript(bin / "marker", ": > after\n");
+        EXPECT_EQ(runner.run({tool("marker")}, out, err), -1);
+        EXPECT_FALSE(fs::exists(work / "after")) << "a tool started after the stop";
+    }
 }
 
 TEST_F(Build, ToolOutputToFileAndToTheLog)

@@ -43,6 +43,21 @@ void writeHolmGnuTools(const fs::path& bin, const std::string& lister)
     tool("m6809-elf-objdump", lister);
 }
 
+// The processes whose working folder is `folder`: the build's tools run in
+// the program's working folder. One that has ended (a zombie) has none.
+std::vector<pid_t> processesIn(const fs::path& folder)
+{
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        std::error_code error;
+        if (name.find_first_not_of("0123456789") == std::string::npos &&
+            fs::read_symlink(entry.path() / "cwd", error) == folder)
+            found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
 const char holmGnuSettings[] = "[Configuration]\nSettings=Orvel8\nSelectedPlatform=HOLM\ngdbPort=1234\n"
                                "[Configuration/Platform/HOLM]\nopt_usegas=1\n";
 
@@ -163,6 +178,15 @@ protected:
             if (line.find("unsaved edits") != std::string::npos)
                 lines.push_back(line);
         return lines;
+    }
+    // True once no process of the build runs (within a few seconds after
+    // the program's end); any that still run are killed.
+    bool buildProcessesGone()
+    {
+        const bool gone = waitUntil([&] { return processesIn(work).empty(); }, 3);
+        for (pid_t left : processesIn(work))
+            ::kill(left, SIGKILL);
+        return gone;
     }
     // Sends the signal and waits for the end: the exit status, -1 when the
     // program was still running after that many seconds.
@@ -491,9 +515,9 @@ TEST_F(Orvel8Program, SessionEndKeepsUnsavedEditsInCopiesBesideTheFiles)
 
 // While a build's tool runs the program waits for it in a loop of its own,
 // outside the main loop, where the close cannot run: a tool that does not
-// end must not keep the program past the time a session gives. The settings
-// and the copies of unsaved edits are written all the same. The program runs
-// from a folder of its own whose assembler never ends.
+// end must not keep the program past the time a session gives, nor outlive
+// it. The settings and the copies of unsaved edits are written all the same.
+// The program runs from a folder of its own whose assembler never ends.
 TEST_F(Orvel8Program, EndsInTimeWhileABuildToolDoesNotEnd)
 {
     const fs::path bin = ownProgramFolder(), toolPid = home / "tool.pid";
@@ -515,7 +539,7 @@ TEST_F(Orvel8Program, EndsInTimeWhileABuildToolDoesNotEnd)
     ASSERT_GT(tool, 0) << "the assembler did not start";
 
     EXPECT_EQ(stop(5), 0);
-    ::kill(tool, SIGKILL);
+    EXPECT_TRUE(buildProcessesGone());
     EXPECT_EQ(readFile(work / "other.s09.save"), "x  nop\n");
     EXPECT_EQ(copyLines(), std::vector<std::string>{"orvel8: the unsaved edits of " + (work / "other.s09").string() +
                                                     " were written to " + (work / "other.s09.save").string()});
@@ -615,25 +639,70 @@ TEST_F(Orvel8Program, AListingFifoWithoutAReaderEndsTheBuildAndNotTheWindow)
     EXPECT_EQ(namesIn(work), (std::set<std::string>{"prog.s09", "prog.elf", "prog.s19", "prog.lst"}));
 }
 
-// A listing tool that does not end: the program ends in time all the same
-// (without its close), and nothing of the listing is left beside the other
-// outputs, no temporary either; an earlier listing stays as it was.
-TEST_F(Orvel8Program, EndsInTimeWhileTheListingToolDoesNotEndAndLeavesNoTemporary)
+// A build tool that runs when the program ends is ended with it, with every
+// process it started, whatever request ends the program: nothing of the
+// build runs on, the assembler's temporaries are gone, the object file that
+// the build removes at its end is gone, and an earlier listing stays as it
+// was. The program ends in time all the same. The tools lie beside a copy of
+// the program; the build is started with keys on the display.
+TEST_F(Orvel8Program, EndsTheRunningBuildToolAndLeavesNothingOfTheBuild)
 {
-    const fs::path toolPid = home / "tool.pid";
-    std::ofstream(work / "prog.lst") << "earlier\n";
-    const std::string main = startGnuBuild("echo $$ > '" + toolPid.string() + "'\nexec sleep 60\n");
-    ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
-    ASSERT_TRUE(assembleFromMenu(main, work / "prog.s09"));
-    waitUntil([&toolPid] { return !readFile(toolPid).empty(); });
-    const pid_t tool = std::atoi(readFile(toolPid).c_str());
-    ASSERT_GT(tool, 0) << "the listing tool did not start";
+    const fs::path started = home / "started";
+    struct Row {
+        const char* name;
+        bool gnu; // Holm's GNU tools, the lister never ending; else Brae's own assembler
+        int signal;
+        std::set<std::string> left;
+    } rows[] = {
+        {"the own assembler waits for a reader of its listing", false, SIGTERM, {"prog.s68", "prog.lst"}},
+        {"the own assembler waits for a reader of its listing", false, SIGINT, {"prog.s68", "prog.lst"}},
+        {"the GNU lister and what it started never end", true, SIGTERM, {"prog.s09", "prog.elf", "prog.s19", "prog.lst"}},
+        {"the GNU lister and what it started never end", true, SIGHUP, {"prog.s09", "prog.elf", "prog.s19", "prog.lst"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SCOPED_TRACE(strsignal(row.signal));
+        for (const fs::path& folder : {work, home / "bin"})
+            fs::remove_all(folder);
+        fs::create_directories(work);
+        fs::remove(started);
+        program = fs::path(VEXA_BINARY_DIR) / "bin" / "orvel8";
+        std::string main;
+        fs::path source;
+        if (row.gnu) {
+            source = work / "prog.s09";
+            std::ofstream(work / "prog.lst") << "earlier\n";
+            main = startGnuBuild("sleep 60 &\necho $! > '" + started.string() + "'\nwait\n");
+        } else {
+            source = work / "prog.s68";
+            fs::copy_file(fs::path(VEXA_BINARY_DIR) / "bin" / "brasm32", ownProgramFolder() / "brasm32");
+            std::ofstream(source) << "  nop\n";
+            ASSERT_EQ(::mkfifo((work / "prog.lst").c_str(), 0644), 0);
+            fs::create_directories(settings.parent_path());
+            std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=BRAE\ngdbPort=1234\n";
+            main = start({"GSETTINGS_BACKEND=memory"}) ? waitForWindow("orvel8", "Orvel8 [Brae/CPU32]") : "";
+        }
+        ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
+        ASSERT_TRUE(assembleFromMenu(main, source));
+        // The lister has started its child; the assembler has made its
+        // temporary and waits in the open of the listing.
+        ASSERT_TRUE(waitUntil([&] {
+            if (row.gnu)
+                return !readFile(started).empty();
+            for (const std::string& name : namesIn(work))
+                if (name[0] == '.')
+                    return true;
+            return false;
+        })) << "the tool did not start";
 
-    EXPECT_EQ(stop(5), 0);
-    ::kill(tool, SIGKILL);
-    EXPECT_EQ(readFile(work / "prog.lst"), "earlier\n");
-    // The object file stays: the build never got to its end.
-    EXPECT_EQ(namesIn(work), (std::set<std::string>{"prog.s09", "prog.o", "prog.elf", "prog.s19", "prog.lst"}));
+        EXPECT_EQ(stop(5, row.signal), 0);
+        EXPECT_TRUE(buildProcessesGone());
+        EXPECT_EQ(namesIn(work), row.left);
+        if (row.gnu)
+            EXPECT_EQ(readFile(work / "prog.lst"), "earlier\n");
+        else
+            EXPECT_TRUE(fs::is_fifo(work / "prog.lst"));
+    }
 }
 
 // Without a home in the environment the settings live in the home of the

@@ -369,14 +369,29 @@ TEST_F(Program, InvalidPortIsToldBeforeAnyClient)
     EXPECT_NE(vantor.readSettings().find("gdbPort=" + std::to_string(port) + "\n"), std::string::npos);
 }
 
+// No settings file: the Cairn board is selected and written as the choice,
+// also when the termination request comes as soon as the main window exists:
+// the program is held in giving the window its title, before it shows.
 TEST_F(Program, FirstStartSelectsCairn)
 {
-    // No settings file: the Cairn board is selected and written as the choice.
-    VantorProcess vantor(home);
-    ASSERT_TRUE(vantor.start());
-    ASSERT_TRUE(vantor.waitForLine("title|Vexa GDB-Vantor (Cairn/ST32F407)")) << vantor.errors();
-    ASSERT_EQ(vantor.stop(), 0) << vantor.errors();
-    EXPECT_NE(vantor.readSettings().find("SelectedPlatform=CAIRN\n"), std::string::npos) << vantor.readSettings();
+    for (bool early : {false, true}) {
+        SCOPED_TRACE(early ? "ended as soon as the window exists" : "ended once titled");
+        fs::remove_all(home + "/.config");
+        VantorProcess vantor(home);
+        if (early) {
+            ASSERT_TRUE(vantor.holdTrace());
+            ASSERT_TRUE(vantor.start());
+            ASSERT_TRUE(vantor.waitInHeldTrace()) << vantor.errors();
+            vantor.terminate();
+            vantor.releaseTrace();
+            ASSERT_EQ(vantor.waitForExit(), 0) << vantor.errors();
+        } else {
+            ASSERT_TRUE(vantor.start());
+            ASSERT_TRUE(vantor.waitForLine("title|Vexa GDB-Vantor (Cairn/ST32F407)")) << vantor.errors();
+            ASSERT_EQ(vantor.stop(), 0) << vantor.errors();
+        }
+        EXPECT_NE(vantor.readSettings().find("SelectedPlatform=CAIRN\n"), std::string::npos) << vantor.readSettings();
+    }
 }
 
 // A termination request (SIGTERM, or SIGHUP from a terminal that went) ends

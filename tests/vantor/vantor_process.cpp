@@ -9,9 +9,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -39,11 +41,14 @@ VantorProcess::~VantorProcess()
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
+    if (heldTrace_ >= 0)
+        ::close(heldTrace_);
 }
 
 bool VantorProcess::start(const std::vector<std::string>& arguments)
 {
-    fs::remove(traceFile_);
+    if (heldTrace_ < 0)
+        fs::remove(traceFile_);
     std::vector<std::string> own = environment;
     own.push_back("HOME=" + home_);
     if (configFolder_ != home_ + "/.config")
@@ -99,6 +104,44 @@ void VantorProcess::terminate(int signal)
     if (pid_ > 0)
         ::kill(pid_, signal);
 }
+
+bool VantorProcess::holdTrace()
+{
+    fs::remove(traceFile_);
+    if (::mkfifo(traceFile_.c_str(), 0600) != 0)
+        return false;
+    // Reader and writer at once: the program's open does not wait, and its
+    // writes never meet a FIFO without a reader.
+    heldTrace_ = ::open(traceFile_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (heldTrace_ < 0 || ::fcntl(heldTrace_, F_SETPIPE_SZ, 4096) < 0)
+        return false;
+    // Full to the last byte: a line, written whole or not at all, waits.
+    while (::write(heldTrace_, ".", 1) == 1) {
+    }
+    return errno == EAGAIN;
+}
+
+bool VantorProcess::waitInHeldTrace(int seconds)
+{
+    struct stat held {};
+    if (pid_ <= 0 || ::fstat(heldTrace_, &held) != 0)
+        return false;
+    const std::string fds = "/proc/" + std::to_string(pid_) + "/fd";
+    return waitUntil(
+        [&] {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(fds, error)) {
+                struct stat st {};
+                if (::stat(entry.path().c_str(), &st) == 0 && st.st_ino == held.st_ino && st.st_dev == held.st_dev)
+                    return true;
+            }
+            return false;
+        },
+        seconds);
+}
+
+// Room for everything the program traces until it ends, nobody reading.
+void VantorProcess::releaseTrace() { ::fcntl(heldTrace_, F_SETPIPE_SZ, 1 << 20); }
 
 std::vector<std::string> VantorProcess::trace() const
 {

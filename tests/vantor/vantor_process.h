@@ -25,6 +25,15 @@ public:
     // Waits for the program to end by itself; -1 when it did not (then killed).
     int waitForExit(int seconds = 30);
 
+    // Before start: the trace becomes a FIFO that is kept full, so that the
+    // program waits in its first trace line (the title, given before the
+    // main window shows) until releaseTrace. Nothing of the trace is kept.
+    bool holdTrace();
+    // True once the program waits in its first trace line.
+    bool waitInHeldTrace(int seconds = 30);
+    // Lets the program go on past its trace lines.
+    void releaseTrace();
+
     // Waits until a trace line satisfies the test (each line "kind|text").
     bool waitFor(const std::function<bool(const std::string&)>& test, int seconds = 30);
     bool waitForLine(const std::string& line, int seconds = 30);
@@ -51,6 +60,7 @@ private:
     std::string traceFile_;
     std::string errorFile_;
     pid_t pid_ = -1;
+    int heldTrace_ = -1; // both ends of the held trace
 };
 
 // A TCP port of the loopback address that nobody listens on right now.
