@@ -247,6 +247,18 @@ void actOn(int signal, siginfo_t& info)
 
 } // namespace
 
+void endingSignalsAtTheirDefaults()
+{
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    for (int s : removingSignals)
+        ::sigaction(s, &fallback, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 void takeEndingSignalsInOneThread()
 {
     static std::once_flag taken;

@@ -166,3 +166,10 @@ void removeOutputTemporaries();
 // being placed. Call first thing in main, before any thread starts;
 // children forked later start with the signal mask of before.
 void takeEndingSignalsInOneThread();
+
+// In a child forked to run a tool: the signals whose default action ends a
+// process at that action and none of them blocked, whatever the program
+// that forked did with them, so that the tool ends by them (a handler of
+// the program's is gone at the exec, an ignored or blocked signal would stay
+// so). Safe between fork and exec.
+void endingSignalsAtTheirDefaults();

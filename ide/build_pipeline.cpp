@@ -125,13 +125,6 @@ std::vector<std::string> splitLines(const std::string& bytes)
 
 namespace {
 
-// The signals whose default action ends a process. A GUI program blocks
-// them or takes them in a handler; a tool must be able to end by them (a
-// handler of the program's is gone at the exec, an ignored or blocked
-// signal would stay so).
-const int endingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM, SIGTERM,
-                             SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2};
-
 // How long a stopped tool has to end on the termination request (and remove
 // its temporaries) before it is killed.
 constexpr auto stopWait = std::chrono::milliseconds(500);
@@ -165,14 +158,7 @@ int ProcessRunner::run(const std::vector<std::string>& argv, std::vector<std::st
     if (pid == 0) {
         // Only calls that are safe after a fork of a program with threads.
         ::setpgid(0, 0);
-        struct sigaction fallback {};
-        fallback.sa_handler = SIG_DFL;
-        sigemptyset(&fallback.sa_mask);
-        for (int signal : endingSignals)
-            ::sigaction(signal, &fallback, nullptr);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        endingSignalsAtTheirDefaults();
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         const int devnull = ::open("/dev/null", O_RDONLY);
