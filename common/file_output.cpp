@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -265,9 +266,15 @@ void takeEndingSignalsInOneThread()
     std::call_once(taken, [] {
         const sigset_t set = removingSet();
         ::pthread_sigmask(SIG_BLOCK, &set, &maskBeforeHolding);
+        try {
+            std::thread(takeSignals).detach();
+        } catch (const std::system_error&) {
+            // No thread to take them: they stay with every thread, as before.
+            ::pthread_sigmask(SIG_SETMASK, &maskBeforeHolding, nullptr);
+            return;
+        }
         // What a child execs never inherits the held signals.
         ::pthread_atfork(nullptr, nullptr, unholdInChild);
-        std::thread(takeSignals).detach();
     });
 }
 
