@@ -708,7 +708,9 @@ struct OutputFile::State {
     // process kept the lock past the wait; or the system's reason.
     int lock()
     {
-        if (holdsAFlockLock(targetFd))
+        // Only a descriptor handed over shares its open file with a caller;
+        // a file this output opened holds no lock yet.
+        if (method == Method::Descriptor && holdsAFlockLock(targetFd))
             return 0;
         // Recorded before it is asked for: a signal that comes as the lock is
         // granted still finds it (releasing one not held does nothing).

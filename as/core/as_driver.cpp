@@ -82,24 +82,6 @@ void defineFromCommandLine(const char* text)
     putsym(name.c_str(), 0, 1, SYM_DEFINED, -1);
 }
 
-[[noreturn]] void refuseOption(const std::string& message);
-
-// An output's name from an option's value: the whole value, blanks and all,
-// or the text between its double quotes. Text after the closing quote would
-// be dropped without a word: the run is refused instead, before any output
-// is opened.
-std::string outputName(const char* option, const char* text)
-{
-    if (*text != '"')
-        return text;
-    std::vector<char> buffer(std::strlen(text) + 1);
-    const char* rest = copyquotedopt(buffer.data(), buffer.size(), text);
-    if (*rest)
-        refuseOption(std::string(backend->programName) + ": Option '" + option + "': the text '" + rest +
-                     "' after the quoted name is not taken, nothing written\n");
-    return buffer.data();
-}
-
 // Notes on the command line, said once the run's outputs are known (one of
 // them may be the standard output).
 std::vector<std::string> commandLineNotes;
@@ -148,6 +130,22 @@ void toBoth(const char* text)
 [[noreturn]] void missingValue(const char* option)
 {
     refuseOption(std::string(backend->programName) + ": Option '" + option + "' needs a value\n");
+}
+
+// An output's name from an option's value: the whole value, blanks and all,
+// or the text between its double quotes. Text after the closing quote would
+// be dropped without a word: the run is refused instead, before any output
+// is opened.
+std::string outputName(const char* option, const char* text)
+{
+    if (*text != '"')
+        return text;
+    std::vector<char> buffer(std::strlen(text) + 1);
+    const char* rest = copyquotedopt(buffer.data(), buffer.size(), text);
+    if (*rest)
+        refuseOption(std::string(backend->programName) + ": Option '" + option + "': the text '" + rest +
+                     "' after the quoted name is not taken, nothing written\n");
+    return buffer.data();
 }
 
 // Messages of the run come from both standard streams; merged into one log
