@@ -30,14 +30,15 @@ namespace {
 
 // Fixed slots, so that the handler reads nothing that may be freed under it.
 // A slot is 0 free, 1 being filled, 2 in use: the path of a temporary to
-// remove, or (descriptor >= 0) a file an output holds open, whose lock the
-// output took and whose reservation past its end it has not used yet.
+// remove, or (descriptor >= 0) a file an output holds open, whose
+// reservation past its end it has not used yet, and the descriptor of the
+// lock the output took on it (-1 none).
 struct Slot {
     std::atomic<int> state{0};
     std::atomic<pid_t> owner{0};
     char path[PATH_MAX];
     int descriptor = -1;
-    bool locked = false;
+    int lockDescriptor = -1;
     bool reserved = false;
     off_t sizeBefore = 0;
     timespec timesBefore[2] = {};  // access, modification
@@ -188,10 +189,10 @@ void removeOutputTemporaries()
         }
         if (slot.reserved)
             giveBack(slot.descriptor, slot.sizeBefore, slot.timesBefore);
-        // A descriptor handed to the program shares its lock with the
-        // caller, who would keep it after the program ended.
-        if (slot.locked)
-            ::flock(slot.descriptor, LOCK_UN);
+        // Where the lock had to be taken on a descriptor the caller shares,
+        // the caller would keep it after the program ended.
+        if (slot.lockDescriptor >= 0)
+            ::flock(slot.lockDescriptor, LOCK_UN);
     }
 }
 
@@ -470,20 +471,50 @@ int pollForLock(int fd, long long deadline)
 
 extern "C" void endLockWait(int) {}
 
+int lockTimerSignal() { return SIGRTMIN + 3; }
+
+// The timer signal's action is the process's, while the timers are each
+// thread's own: the quiet handler stays in place from the first wait that
+// begins until the last one still running has ended, and only then is the
+// program's own action put back.
+std::mutex lockWaitsMutex;
+int lockWaits = 0;
+struct sigaction actionBeforeLockWaits;
+
+// False when the quiet handler cannot be put in place.
+bool beginLockWait()
+{
+    const std::lock_guard<std::mutex> lock(lockWaitsMutex);
+    if (lockWaits == 0) {
+        struct sigaction quiet {};
+        quiet.sa_handler = endLockWait; // no SA_RESTART: the wait ends with EINTR
+        sigemptyset(&quiet.sa_mask);
+        if (::sigaction(lockTimerSignal(), &quiet, &actionBeforeLockWaits) != 0)
+            return false;
+    }
+    ++lockWaits;
+    return true;
+}
+
+void endLockWaitScope()
+{
+    const std::lock_guard<std::mutex> lock(lockWaitsMutex);
+    if (--lockWaits == 0)
+        ::sigaction(lockTimerSignal(), &actionBeforeLockWaits, nullptr);
+}
+
 // Waits in the kernel for the exclusive lock (so the wait shows in
 // /proc/locks and ends the moment the lock is free), for the given time at
 // most: a repeating timer of this thread's own interrupts the wait with a
-// real-time signal that has a quiet handler while it lasts, and the time is
-// looked at each time. Where no such timer can be had, the lock is asked for
-// again and again instead. EWOULDBLOCK when the time ran out.
+// real-time signal that has a quiet handler while any thread waits, and the
+// time is looked at each time. Where no such timer can be had, the lock is
+// asked for again and again instead. EWOULDBLOCK when the time ran out. Any
+// number of threads may wait at once.
 int waitForLock(int fd, long milliseconds)
 {
     const long long deadline = monotonicMilliseconds() + milliseconds;
-    const int timerSignal = SIGRTMIN + 3;
-    struct sigaction quiet {}, old {};
-    quiet.sa_handler = endLockWait; // no SA_RESTART: the wait ends with EINTR
-    sigemptyset(&quiet.sa_mask);
-    if (::sigaction(timerSignal, &quiet, &old) != 0)
+    const int timerSignal = lockTimerSignal();
+    if (!beginLockWait())
         return pollForLock(fd, deadline);
     sigset_t timerOnly, mask;
     sigemptyset(&timerOnly);
@@ -521,7 +552,7 @@ int waitForLock(int fd, long milliseconds)
         ::timer_delete(timer);
     }
     ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
-    ::sigaction(timerSignal, &old, nullptr);
+    endLockWaitScope();
     return e;
 }
 
@@ -575,10 +606,11 @@ struct OutputFile::State {
     int errorNumber = 0;    // the system's number of error
     std::string temporary;  // Replace: the temporary renamed over the file at commit
     int slot = -1;          // its signal-time record
-    int fd = -1;            // what the stream writes to
-    int targetFd = -1;      // all but Replace: the file or stream the content goes into at commit
-    bool inOrder = false;   // targetFd a device, FIFO, pipe or terminal: it takes the content
-                            // once, in order, and keeps it
+    int fd = -1;            // what the stream writes to: a device, FIFO, pipe or
+                            // terminal itself, else where the content waits for commit
+    int targetFd = -1;      // CopyIn, a file's Descriptor: the file the content goes into at commit
+    int lockFd = -1;        // while locked: the descriptor holding this output's lock on
+                            // targetFd's file
     bool locked = false;    // targetFd's file locked by this output
     int targetSlot = -1;    // the signal-time record of that lock and reservation
     bool prepared = false;  // content finished and checked: only its placing is left
@@ -656,7 +688,6 @@ struct OutputFile::State {
             ::close(targetFd);
         }
         fd = targetFd = -1;
-        inOrder = false;
         if (dropTemporary && !temporary.empty())
             ::unlink(temporary.c_str());
         temporary.clear();
@@ -668,15 +699,21 @@ struct OutputFile::State {
         reserveWhenPlaced = false;
     }
 
-    // Released before its descriptor is closed: a descriptor handed to the
-    // program shares its open file with the caller's, and a lock left on
-    // that would outlive the program and hold up every later writer.
+    // Released before its descriptor is closed, and no longer recorded from
+    // the moment it is released: where the lock had to be taken on a
+    // descriptor the caller shares, one left would outlive the program and
+    // hold up every later writer.
     void unlock()
     {
-        if (locked)
-            ::flock(targetFd, LOCK_UN);
+        if (!locked)
+            return;
+        const SignalsHeld held;
         locked = false;
         noteTarget();
+        ::flock(lockFd, LOCK_UN);
+        if (lockFd != targetFd)
+            ::close(lockFd);
+        lockFd = -1;
     }
 
     // What a signal that ends the process must set right in the target file
@@ -689,7 +726,7 @@ struct OutputFile::State {
         if ((locked || reserved) && (next = takeSlot()) >= 0) {
             Slot& record = slots[next];
             record.descriptor = targetFd;
-            record.locked = locked;
+            record.lockDescriptor = locked ? lockFd : -1;
             record.reserved = reserved;
             record.sizeBefore = sizeBefore;
             record.timesBefore[0] = timesBefore[0];
@@ -698,6 +735,25 @@ struct OutputFile::State {
         }
         forgetTemporary(targetSlot);
         targetSlot = next;
+    }
+
+    // The descriptor to take this output's lock through: the file this
+    // output opened itself, or for a descriptor handed over, an open file of
+    // its own of the same file, whose lock ends with the process however it
+    // ends (the caller's open file would keep a lock taken through it even
+    // past a SIGKILL). Only where no such file can be opened is the shared
+    // one used; a signal that ends the process then releases the lock.
+    int lockDescriptor() const
+    {
+        if (method != Method::Descriptor)
+            return targetFd;
+        const std::string own = "/proc/self/fd/" + std::to_string(targetFd);
+        for (const int access : {O_RDONLY, O_WRONLY}) {
+            const int reopened = ::open(own.c_str(), access | O_CLOEXEC | O_NOCTTY);
+            if (reopened >= 0)
+                return reopened;
+        }
+        return targetFd;
     }
 
     // Takes the exclusive lock on the target file, so that two outputs
@@ -714,27 +770,15 @@ struct OutputFile::State {
             return 0;
         // Recorded before it is asked for: a signal that comes as the lock is
         // granted still finds it (releasing one not held does nothing).
+        lockFd = lockDescriptor();
         locked = true;
         noteTarget();
-        int e = ::flock(targetFd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        int e = ::flock(lockFd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
         if (e == EWOULDBLOCK)
-            e = waitForLock(targetFd, lockWaitMilliseconds);
-        if (e) {
-            locked = false;
-            noteTarget();
-        }
+            e = waitForLock(lockFd, lockWaitMilliseconds);
+        if (e)
+            unlock();
         return e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS ? 0 : e;
-    }
-
-    // A device, a FIFO, a pipe or a terminal cannot take back what it was
-    // given: the content is staged and given to it at commit, once every
-    // other output of the run is ready.
-    bool stageInOrder(int target)
-    {
-        targetFd = target;
-        inOrder = true;
-        fd = makeStaging(std::string(), false);
-        return fd >= 0 || fail(errno);
     }
 
     bool openDirect()
@@ -752,14 +796,15 @@ struct OutputFile::State {
                 return fail(e);
             }
         }
+        fd = target;
         method = Method::Direct;
-        return stageInOrder(target);
+        return true;
     }
 
     // Written through a duplicate of the descriptor, which shares its
-    // position and append mode, at commit: a regular file so that an
-    // abandoned output adds nothing to it, anything else (a pipe, a
-    // terminal) as a device is.
+    // position and append mode: a regular file at commit, so that an
+    // abandoned output adds nothing to it; anything else (a pipe, a
+    // terminal) as it is written, as a device is.
     bool openDescriptor(int descriptor)
     {
         const int flags = ::fcntl(descriptor, F_GETFL);
@@ -772,8 +817,10 @@ struct OutputFile::State {
             return fail(errno);
         method = Method::Descriptor;
         struct stat st;
-        if (::fstat(copy, &st) != 0 || !S_ISREG(st.st_mode))
-            return stageInOrder(copy);
+        if (::fstat(copy, &st) != 0 || !S_ISREG(st.st_mode)) {
+            fd = copy;
+            return true;
+        }
         targetFd = copy;
         fd = makeStaging(std::string(), false);
         return fd >= 0 || fail(errno);
@@ -795,9 +842,7 @@ struct OutputFile::State {
 
     bool openReplace(bool existed, const struct stat& old)
     {
-        // The handlers are there before the temporary is, and no signal
-        // comes between its making and its record.
-        installHandlers();
+        // No signal comes between the temporary's making and its record.
         int made = 0;
         {
             const SignalsHeld held;
@@ -953,11 +998,11 @@ struct OutputFile::State {
         return e;
     }
 
-    // The file the content went into: on the disk when asked (a device or a
-    // FIFO has nothing to sync), unlocked, then closed.
+    // The file the content went into: on the disk when asked, unlocked,
+    // then closed.
     int closeTarget()
     {
-        if (int e = inOrder ? 0 : syncIfAsked(targetFd))
+        if (int e = syncIfAsked(targetFd))
             return e;
         unlock();
         const int closed = ::close(targetFd);
@@ -991,10 +1036,10 @@ struct OutputFile::State {
     }
 
     // The first step of a commit: the content complete where it waits (a
-    // temporary, a staging file) and every write, flush and close checked;
-    // for a copy into a file, its lock taken and its space reserved. Neither
-    // the file nor a device is touched yet. False, with error(), and the
-    // output abandoned, on a failure.
+    // temporary, a staging file) or where it goes (a device, a FIFO, a pipe)
+    // and every write, flush and close checked; for a copy into a file, its
+    // lock taken and its space reserved. No file is touched yet. False, with
+    // error(), and the output abandoned, on a failure.
     bool prepare()
     {
         if (method == Method::Closed || prepared)
@@ -1003,15 +1048,18 @@ struct OutputFile::State {
         if (!e) {
             switch (method) {
             case Method::Closed:
-            case Method::Direct:
                 break;
             case Method::Replace:
                 e = syncIfAsked(fd);
+                [[fallthrough]];
+            case Method::Direct:
+                // A device or a FIFO has nothing to sync: its content is
+                // where it goes.
                 if (!e)
                     e = closeContent();
                 break;
             case Method::Descriptor:
-                e = inOrder ? 0 : lockAndReserve(false);
+                e = targetFd >= 0 ? lockAndReserve(false) : closeContent();
                 break;
             case Method::CopyIn:
                 e = lockAndReserve(true);
@@ -1024,24 +1072,7 @@ struct OutputFile::State {
         return true;
     }
 
-    // The second step, for a device, a FIFO, a pipe or a terminal, once
-    // every output is prepared: the staged content is given to it, in
-    // order. Not with the signals held: a reader may take its time, and a
-    // signal meanwhile must still end the process (every file then as it
-    // was). False, with error(), and the output abandoned, on a failure.
-    bool deliver()
-    {
-        if (!inOrder || !prepared)
-            return true;
-        int e = copyStaged(false);
-        if (!e)
-            e = closeTarget();
-        if (!e)
-            e = closeContent();
-        return e ? fail(e) : true;
-    }
-
-    // The last step, with the ending signals held by the caller: the
+    // The second step, with the ending signals held by the caller: the
     // prepared content takes the file's place.
     bool place()
     {
@@ -1114,6 +1145,10 @@ bool OutputFile::open(const std::string& name, const Options& options)
     s.errorNumber = 0;
     if (name.empty())
         return s.fail(ENOENT);
+    // Before any temporary, lock or reservation of whatever kind of output:
+    // a signal that ends the process at any moment from here sets each
+    // right.
+    installHandlers();
     bool openFile = false;
     int e = 0;
     if (!followLinks(name, s.target, openFile, e))
@@ -1178,11 +1213,6 @@ OutputFile* commitTogether(const std::vector<OutputFile*>& outputs)
     };
     for (OutputFile* out : outputs)
         if (out->state && !out->state->prepare())
-            return failed(out);
-    // What a device, a FIFO or a pipe receives cannot be taken back: given
-    // only once every file is ready, and before any is placed.
-    for (OutputFile* out : outputs)
-        if (out->state && !out->state->deliver())
             return failed(out);
     const SignalsHeld held;
     for (OutputFile* out : outputs)

@@ -1,14 +1,15 @@
 // Writing a user's file the way Unix tools do.
 //
 // An output that exists and is not a regular file (a device, a FIFO, a
-// socket, a terminal) is written as it is: no temporary, no rename, never
-// removed; since it cannot take back what it got, it gets the content only
-// at commit, once every other output of the run is ready. A name of a
+// socket, a terminal) is written as it is, as the content is written, as
+// every streaming tool writes one: no temporary, no rename, never removed; a
+// failure after it got its content is told by commit's result. A name of a
 // descriptor the process was started with (/dev/stdout, /dev/fd/N,
 // /proc/self/fd/N; see program_start.h) is written through that descriptor,
-// at commit, at its position and in its append mode, never reopened, cut or
-// renamed; a name of any other descriptor of the process is refused ("Bad
-// file descriptor"). A
+// at its position and in its append mode, never reopened, cut or renamed:
+// a pipe or a terminal as the content is written, a regular file at commit;
+// a name of any other descriptor of the process is refused ("Bad file
+// descriptor"). A
 // symbolic link is followed, never replaced; a dangling link creates the
 // file it names. A regular file is written to a temporary in its own folder
 // that takes the file's place only at commit, with the old file's mode and,
@@ -18,9 +19,11 @@
 // under /proc, another user's file in a sticky folder) or no temporary can
 // be made beside the file (a folder the user may not write), the new content
 // is staged elsewhere (TMPDIR, else memory) and copied into the file in
-// place at commit: under an exclusive lock on the file (flock; another
-// process's lock is waited for a few seconds at most; a lock the caller
-// holds on a descriptor it handed over is used and left to it), and only
+// place at commit: under an exclusive lock on the file (flock, through an
+// open file of the output's own, so that the lock ends with the process
+// however it ends; another process's lock is waited for a few seconds at
+// most; a lock the caller holds on a descriptor it handed over is used and
+// left to it), and only
 // once the space for the new content is reserved in it (posix_fallocate),
 // so that a full disk leaves the earlier file as it was, its times too. (A file system
 // without reservations gets one from the C library, which writes zero bytes
@@ -29,11 +32,13 @@
 //
 // Every write, flush and close is checked: a failure makes commit return
 // false with the system's reason, removes the temporary and leaves the
-// earlier file as it was. While temporaries exist, every signal whose
+// earlier file as it was. From the first output opened, every signal whose
 // default action ends the process (those not ignored and not handled by the
-// program already) removes them, gives back reserved space and releases the
-// locks taken before the process ends as the signal says; such signals wait
-// while a temporary is made and recorded, and while outputs are placed.
+// program already) removes the temporaries, gives back reserved space (the
+// file's times as they were) and releases the locks taken before the
+// process ends as the signal says; such signals wait while a temporary is
+// made and recorded, while space is reserved, and while outputs are placed.
+// Any number of threads may write outputs, and wait for locks, at once.
 //
 // No toolkit types: the assemblers, the editor's save and the settings files
 // all write through this.
@@ -50,11 +55,12 @@ public:
     // How an open output reaches its file.
     enum class Method {
         Closed,   // not open
-        Direct,   // not a regular file: written as it is, at commit
+        Direct,   // not a regular file: written as it is, as the content is written
         Replace,  // a temporary beside the file is renamed over it at commit
         CopyIn,   // staged (a temporary, else memory), copied into the file at commit
         Descriptor, // an open descriptor of the process: written through a
-                    // duplicate of it at commit (the content staged)
+                    // duplicate of it (a regular file's content staged and
+                    // added at commit)
     };
 
     struct Options {
@@ -104,7 +110,8 @@ public:
     // afterwards either way. As commitTogether with this output alone.
     bool commit();
     // Ends the output without using what was written: the temporary is
-    // removed and the file stays as it was; nothing reaches a device.
+    // removed and the file stays as it was (a Direct output, or a Descriptor
+    // one that is not a regular file, keeps what reached it).
     void abandon();
 
     bool isOpen() const;
@@ -127,19 +134,18 @@ private:
 };
 
 // Ends the outputs of one run as one: every output's content is finished
-// and checked first (complete in its temporary or its staging file, every
-// write, flush and close checked; a file the content is copied into locked,
-// waiting a few seconds at most for another process's lock, and its space
-// reserved); then the devices, FIFOs and pipes get their content, which
-// they cannot give back; and only then is any file put in place. The
+// and checked first (complete in its temporary, its staging file or its
+// device, every write, flush and close checked; a file the content is
+// copied into locked, waiting a few seconds at most for another process's
+// lock, and its space reserved), and only then is any file put in place. The
 // placing (renames, copies in place, additions through a descriptor) runs
 // with the signals that end the process held, so that one that comes
 // meanwhile ends it only afterwards, with every file whole. Null when all
 // were committed; otherwise the output that failed (its error() says why)
 // and every output abandoned, every file as it was. (Only a placing that
 // fails after others were placed, a rename refused at the last moment,
-// leaves those placed; a device keeps what reached it.) Outputs not open
-// are skipped.
+// leaves those placed; a device or a pipe keeps what reached it.) Outputs
+// not open are skipped.
 OutputFile* commitTogether(const std::vector<OutputFile*>& outputs);
 
 // Writes the whole file in one call through OutputFile (sync by default,

@@ -4,6 +4,7 @@
 #include "run_tool.h"
 #include "vedavov.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -76,10 +77,20 @@ RunResult Scratch::run(const std::string& program, const std::vector<std::string
 
 namespace {
 
+// The read ends of the standard outputs that are pipes, by the run's process.
+std::map<pid_t, int>& outputPipes()
+{
+    static std::map<pid_t, int> pipes;
+    return pipes;
+}
+
 pid_t startPath(const std::string& dir, const std::string& program, const std::vector<std::string>& args, const RunAs& how)
 {
     // Everything the child needs is made before the fork.
     const std::string outFile = dir + "/.stdout", errFile = dir + "/.stderr";
+    int outPipe[2] = {-1, -1};
+    if (how.outputTo == "|" && ::pipe2(outPipe, O_CLOEXEC) != 0)
+        return -1;
     std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
     const std::vector<char*> argv = execArray(words);
@@ -87,10 +98,22 @@ pid_t startPath(const std::string& dir, const std::string& program, const std::v
     const std::vector<char*> envp = execArray(settings);
     const OrdinaryUser user = ordinaryUser();
     const pid_t pid = ::fork();
-    if (pid != 0)
+    if (pid != 0) {
+        if (outPipe[0] >= 0) {
+            ::close(outPipe[1]);
+            if (pid > 0)
+                outputPipes()[pid] = outPipe[0];
+            else
+                ::close(outPipe[0]);
+        }
         return pid;
-    const int out = ::open((how.outputTo.empty() || how.outputTo == "-" ? outFile : dir + "/" + how.outputTo).c_str(),
-                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (how.appendToOutput ? O_APPEND : 0), 0644);
+    }
+    const int out = outPipe[1] >= 0 ? outPipe[1]
+                                    : ::open((how.outputTo.empty() || how.outputTo == "-" ? outFile
+                                                                                          : dir + "/" + how.outputTo)
+                                                 .c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (how.appendToOutput ? O_APPEND : 0),
+                                             0644);
     if (out >= 0 && !how.outputBefore.empty() &&
         ::write(out, how.outputBefore.data(), how.outputBefore.size()) != static_cast<ssize_t>(how.outputBefore.size()))
         ::_exit(127);
@@ -134,6 +157,17 @@ pid_t Scratch::start(const std::string& program, const std::vector<std::string>&
 RunResult Scratch::finish(pid_t pid) const
 {
     RunResult r;
+    std::string piped;
+    const auto pipe = outputPipes().find(pid);
+    const bool outputPiped = pipe != outputPipes().end();
+    if (outputPiped) {
+        char b[4096];
+        ssize_t n;
+        while ((n = ::read(pipe->second, b, sizeof b)) > 0 || (n < 0 && errno == EINTR))
+            piped.append(b, static_cast<size_t>(n > 0 ? n : 0));
+        ::close(pipe->second);
+        outputPipes().erase(pipe);
+    }
     if (pid > 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -141,7 +175,7 @@ RunResult Scratch::finish(pid_t pid) const
         r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     }
     const std::string outFile = dir_ + "/.stdout", errFile = dir_ + "/.stderr";
-    r.out = readFile(outFile);
+    r.out = outputPiped ? piped : readFile(outFile);
     r.err = readFile(errFile);
     std::remove(outFile.c_str());
     std::remove(errFile.c_str());

@@ -33,6 +33,8 @@ struct RunAs {
     // The standard output or error sent elsewhere: a name in the directory
     // (a device, a file made when missing), or "-" for a stream that is
     // closed when the program starts. RunResult then has nothing of it.
+    // outputTo "|": the standard output is a pipe, read to its end by
+    // finish into RunResult's out.
     std::string outputTo = {}, errorTo = {};
 };
 

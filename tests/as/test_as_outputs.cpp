@@ -258,6 +258,19 @@ const std::vector<OutputCase> outputCases = {
     {"the listing and the C array are null devices", {"-L", "-A"},
      {device("a.lst", nullDevice), device("a_cout.c", nullDevice)}, 0, noErrors,
      {device("a.lst", nullDevice), device("a_cout.c", nullDevice), file("a.s19", "{s19}")}},
+    // A device and a pipe take the content as the run writes it: neither a
+    // full temporary folder nor a file size limit, which concern files,
+    // keeps it from them.
+    {"-o names a null device with a full temporary folder", {"-o", "null"},
+     {device("null", nullDevice), tmpfs("tmp", "16k"), file("tmp/full", std::string(16384, 'x'))}, 0, noErrors,
+     {device("null", nullDevice), absent("a.s19")}, RunAs{false, -1, {"TMPDIR=tmp"}}},
+    {"-o /dev/stdout streams to a pipe with a full temporary folder", {"-o", "/dev/stdout"},
+     {tmpfs("tmp", "16k"), file("tmp/full", std::string(16384, 'x'))}, 0, "{s19}", {},
+     RunAs{false, -1, {"TMPDIR=tmp"}, false, {}, "|"}, Source::Clean, "brasm09", "-- No errors.\n"},
+    {"-o names a null device past the file size limit", {"-o", "null"}, {device("null", nullDevice)}, 0, noErrors,
+     {device("null", nullDevice), absent("a.s19")}, RunAs{false, 4096}, Source::Large},
+    {"-o /dev/stdout streams to a pipe past the file size limit", {"-o", "/dev/stdout"}, {}, 0, "{s19}", {},
+     RunAs{false, 4096, {}, false, {}, "|"}, Source::Large, "brasm09", "-- No errors.\n"},
     // Links are written through.
     {"the listing and the C array are absolute links", {"-L", "-A"},
      {folder("sub", 0755), file("sub/x.lst", "old"), file("sub/x.c", "old"), symlinkTo("a.lst", "{dir}/sub/x.lst"),
@@ -678,13 +691,15 @@ TEST(Brasm09Signals, ATerminationWhileRecordsAreAddedToTheStandardOutputLeavesTh
     EXPECT_GE(endedAfterTheAddition, 1) << "no signal came while the records were added";
 }
 
-// Locks on an output: one taken through a descriptor that the caller
-// shares is gone when the run ends, one the caller held before is still
-// held, and one that another process keeps fails the run after a few
+// Locks on an output: one taken for a descriptor that the caller shares is
+// gone when the run ends, however it ends, one the caller held before is
+// still held, and one that another process keeps fails the run after a few
 // seconds, the file as it was, also when the run is held up as it begins
-// to wait or cannot have a timer; nothing reaches a pipe before then. Each
-// runs under a time limit, so that a wait without end fails instead of
-// hanging.
+// to wait or cannot have a timer; a pipe has the records as they were
+// written all the same. A run that a signal ends, whether its listing's
+// reader goes or the signal comes as space is reserved in a file, leaves
+// each file with its time and blocks. Each runs under a time limit, so
+// that a wait without end fails instead of hanging.
 struct LockCase {
     const char* name;
     std::vector<std::string> command;  // "{brasm09}" is the assembler's path
@@ -748,12 +763,48 @@ INSTANTIATE_TEST_SUITE_P(
                   "until grep -qs EAGAIN trace; do sleep 0.01; done; flock -u 3; wait $!",
                   "{brasm09}"},
                  0, noErrors, {{"a.s19", "{s19}"}, {"b.s19", "{s19}"}}},
-        LockCase{"a_pipe_gets_nothing_when_a_file_output_cannot_be_locked",
+        LockCase{"a_pipe_has_the_records_when_a_file_output_cannot_be_locked",
                  {"bash", "-c",
                   "echo OLD > stdout.lst && ln stdout.lst keep.lst && "
                   "exec flock stdout.lst bash -o pipefail -c '\"$0\" -o /dev/stdout -L a.s09 | cat > piped' \"$0\"",
                   "{brasm09}"},
-                 1, "", {{"piped", ""}, {"keep.lst", "OLD\n"}}}),
+                 1, "", {{"piped", "{s19}"}, {"keep.lst", "OLD\n"}}},
+        // The listing's reader takes 100 bytes and goes: the run ends by
+        // SIGPIPE as it writes.
+        LockCase{"a_hard_linked_file_keeps_its_time_when_the_listings_reader_goes",
+                 {"bash", "-c",
+                  "yes '* a comment' | head -n 20000 > long.s09; touch -d @1577836800 a.s19; mkfifo a.lst; "
+                  "\"$0\" -L -o a.s19 long.s09 & head -c 100 a.lst > got; wait $!; echo $?; stat -c %Y a.s19",
+                  "{brasm09}"},
+                 0, "141\n1577836800\n", {{"a.s19", "OLD"}, {"b.s19", "OLD"}}},
+        LockCase{"the_callers_descriptor_holds_no_lock_when_the_listings_reader_goes",
+                 {"bash", "-c",
+                  "yes '* a comment' | head -n 20000 > long.s09; mkfifo 3.lst; exec 3>>log; "
+                  "\"$0\" -L -o /dev/fd/3 long.s09 & head -c 100 3.lst > got; wait $!; echo $?; "
+                  "flock -n log true && echo free",
+                  "{brasm09}"},
+                 0, "141\nfree\n", {{"log", ""}}},
+        // strace sends the signal as the space for the records is reserved
+        // in the file they are copied into.
+        LockCase{"a_termination_as_space_is_reserved_leaves_the_files_time_and_blocks",
+                 {"bash", "-c",
+                  "yes ' FCB 1,2,3,4' | head -n 12000 > big.s09; touch -d @1577836800 a.s19; stat -c %b a.s19 > blocks; "
+                  "strace -qq -o trace -e trace=fallocate -e inject=fallocate:signal=SIGTERM \"$0\" -o a.s19 big.s09; "
+                  "echo $?; stat -c %Y a.s19; stat -c %b a.s19 | cmp -s - blocks && echo same blocks",
+                  "{brasm09}"},
+                 0, "143\n1577836800\nsame blocks\n", {{"a.s19", "OLD"}, {"b.s19", "OLD"}}},
+        LockCase{"a_termination_as_space_is_reserved_leaves_the_callers_descriptor_unlocked",
+                 {"bash", "-c",
+                  "exec 3>>log; strace -qq -o trace -e trace=fallocate -e inject=fallocate:signal=SIGTERM "
+                  "\"$0\" -o /dev/fd/3 a.s09; echo $?; flock -n log true && echo free",
+                  "{brasm09}"},
+                 0, "143\nfree\n", {{"log", ""}}},
+        LockCase{"a_kill_as_space_is_reserved_leaves_the_callers_descriptor_unlocked",
+                 {"bash", "-c",
+                  "exec 3>>log; strace -qq -o trace -e trace=fallocate -e inject=fallocate:signal=SIGKILL "
+                  "\"$0\" -o /dev/fd/3 a.s09; echo $?; flock -n log true && echo free",
+                  "{brasm09}"},
+                 0, "137\nfree\n", {{"log", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

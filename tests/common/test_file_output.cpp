@@ -320,6 +320,23 @@ const std::vector<WriteCase> writeCases = {
          fifoReader.reset();
          EXPECT_TRUE(S_ISFIFO(d.status("fifo").st_mode));
      }},
+    // A device and a FIFO take the content as it is written: a file size
+    // limit, which applies to files only, never keeps it from them.
+    {"a null device node takes content past the file size limit", WriteCase::Root,
+     [](Folder& d) { ASSERT_EQ(::mknod(d.path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); }, "null", larger,
+     "direct", true, "", [](Folder& d) { EXPECT_TRUE(S_ISCHR(d.status("null").st_mode)); },
+     [] { limitFileSize(4096); }},
+    {"a FIFO takes content past the file size limit", WriteCase::Anyone,
+     [](Folder& d) {
+         ASSERT_EQ(::mkfifo(d.path("fifo").c_str(), 0644), 0);
+         fifoReader = std::make_unique<FifoReader>(d.path("fifo"));
+     },
+     "fifo", larger, "direct", true, "",
+     [](Folder&) {
+         EXPECT_EQ(fifoReader->text(), larger);
+         fifoReader.reset();
+     },
+     [] { limitFileSize(4096); }},
     {"a relative symbolic link is written through", WriteCase::Anyone,
      [](Folder& d) {
          fs::create_directories(d.path("sub"));
@@ -630,19 +647,42 @@ TEST(OutputFile, AbandonKeepsTheEarlierFile)
     EXPECT_EQ(d.hidden(), std::vector<std::string>());
 }
 
-// True while /proc/locks lists a request of the process that waits for a
-// lock ("1: -> FLOCK  ADVISORY  WRITE 1234 ...").
-bool waitsForALock(pid_t pid)
+// The requests that /proc/locks lists as waiting for a lock ("1: -> FLOCK
+// ADVISORY  WRITE 1234 08:01:5678 0 EOF"): the waiting process and the file's
+// inode of each.
+std::vector<std::pair<std::string, std::string>> lockWaits()
 {
+    std::vector<std::pair<std::string, std::string>> waits;
     std::ifstream locks("/proc/locks");
     std::string line;
     while (std::getline(locks, line)) {
         std::istringstream fields(line);
-        std::string number, arrow, kind, advisory, access, owner;
-        fields >> number >> arrow >> kind >> advisory >> access >> owner;
-        if (arrow == "->" && owner == std::to_string(pid))
-            return true;
+        std::string number, arrow, kind, advisory, access, owner, file;
+        fields >> number >> arrow >> kind >> advisory >> access >> owner >> file;
+        if (arrow == "->")
+            waits.emplace_back(owner, file.substr(file.find_last_of(':') + 1));
     }
+    return waits;
+}
+
+// True while a request of the process waits for a lock.
+bool waitsForALock(pid_t pid)
+{
+    for (const auto& [owner, inode] : lockWaits())
+        if (owner == std::to_string(pid))
+            return true;
+    return false;
+}
+
+// True while some request waits for the lock of the file.
+bool aLockIsWaitedFor(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    for (const auto& [owner, inode] : lockWaits())
+        if (inode == std::to_string(st.st_ino))
+            return true;
     return false;
 }
 
@@ -715,6 +755,49 @@ TEST(OutputFile, ALockKeptByAnotherProcessFailsTheCommitInTime)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
     EXPECT_EQ(d.read("g"), "old");
     EXPECT_EQ(d.hidden(), std::vector<std::string>());
+}
+
+// Any number of threads may wait for locks at once, each for its own time:
+// the end of one wait leaves the others waiting. Two threads commit into
+// two files (each with a second hard link, so copied in place) that the
+// test keeps locked; the first file's lock is let go once both wait, the
+// second's never, so that the second wait runs out long after the first
+// ended.
+TEST(OutputFile, TwoThreadsWaitForLocksAtOnce)
+{
+    Folder d;
+    const int first = lockedLinkedFile(d);
+    ASSERT_GE(first, 0);
+    d.write("h", "old");
+    ASSERT_EQ(::link(d.path("h").c_str(), d.path("i").c_str()), 0);
+    const int second = ::open(d.path("h").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(second, LOCK_EX), 0);
+    std::thread letGo([&d, first] {
+        waitUntil([&d] { return aLockIsWaitedFor(d.path("f")) && aLockIsWaitedFor(d.path("h")); }, 10);
+        ::flock(first, LOCK_UN);
+    });
+    const Outcome o = inChild(d, false, [] {
+        std::string results[2];
+        const auto commitInto = [](const char* name, std::string& result) {
+            OutputFile out;
+            if (!out.open(name) || !out.write(fresh) || !out.commit())
+                result = out.error();
+            else
+                result = "committed";
+        };
+        std::thread one(commitInto, "f", std::ref(results[0]));
+        std::thread two(commitInto, "h", std::ref(results[1]));
+        one.join();
+        two.join();
+        return results[0] + "|" + results[1];
+    });
+    letGo.join();
+    ::close(first);
+    ::close(second);
+    EXPECT_EQ(o.signal, 0) << strsignal(o.signal);
+    EXPECT_EQ(o.text, "committed|The file is locked by another process");
+    EXPECT_EQ(d.read("g"), fresh);
+    EXPECT_EQ(d.read("i"), "old");
 }
 
 // A descriptor handed to the program shares its open file, and so its
