@@ -41,8 +41,13 @@
 // Any number of threads may write outputs, and wait for locks, at once.
 //
 // No toolkit types: the assemblers, the editor's save and the settings files
-// all write through this.
+// all write through this. Its pieces, each of which reads alone: the names
+// and the places content waits in (output_paths.h), the wait for a lock
+// (output_lock.h), a file copied into in place (output_target.h), and what
+// a signal sets right (output_signals.h).
 #pragma once
+
+#include "output_signals.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -157,25 +162,3 @@ bool writeWholeFile(const std::string& path, const std::string& bytes, std::stri
 // existing file (device and inode, whatever links or hard links lead to it),
 // or the same file that writing either name would create.
 bool sameOutputFile(const std::string& a, const std::string& b);
-
-// Removes the temporaries of every output still open (and gives back the
-// space reserved, releases the locks taken), for a program that must end at
-// once (_exit) without closing its outputs. Safe in a signal handler.
-void removeOutputTemporaries();
-
-// For a program that runs threads (a toolkit's among them), which any
-// signal sent to the process may reach: from here on the signals whose
-// default action ends the process are blocked in every thread and taken by
-// one thread of this component alone. It carries each out as the kernel
-// would (the program's handler, nothing when ignored, otherwise the end of
-// the process with the temporaries removed), but never while an output is
-// being placed. Call first thing in main, before any thread starts;
-// children forked later start with the signal mask of before.
-void takeEndingSignalsInOneThread();
-
-// In a child forked to run a tool: the signals whose default action ends a
-// process at that action and none of them blocked, whatever the program
-// that forked did with them, so that the tool ends by them (a handler of
-// the program's is gone at the exec, an ignored or blocked signal would stay
-// so). Safe between fork and exec.
-void endingSignalsAtTheirDefaults();
