@@ -286,6 +286,11 @@ int runAndShow(ToolRunner& runner, const std::vector<std::string>& argv, const s
     }
     std::vector<std::string> out, err;
     const int code = runner.run(argv, out, err);
+    // A tool that the stop ended cleanly, or that finished just as it came,
+    // is no success: what was read of its output may be a part, and no step
+    // may follow it.
+    if (code == 0 && runner.stopped())
+        return -1;
     if (code == -1) {
         log.show({"Cannot start \"" + argv[0] + "\""});
         return -1;
