@@ -240,6 +240,10 @@ void ProcessRunner::stop()
     if (running_ <= 0)
         return;
     ::killpg(running_, SIGTERM);
+    // A tool stopped by the terminal or by SIGSTOP acts on the request only
+    // once it runs again: woken as a shell wakes a job it ends, it removes
+    // its temporaries by its own path instead of waiting for the kill.
+    ::killpg(running_, SIGCONT);
     const auto end = std::chrono::steady_clock::now() + stopWait;
     for (;;) {
         if (!ended_ && ::waitpid(running_, &status_, WNOHANG) == running_)

@@ -63,9 +63,10 @@ public:
     int run(const std::vector<std::string>& argv, std::vector<std::string>& output,
             std::vector<std::string>& errors) override;
     // For the program's end, also from inside whileWaiting: the tool that
-    // runs now and every process it started get a termination request, and
-    // a kill when they have not ended after a short wait; its run returns
-    // then, and no tool starts after this.
+    // runs now and every process it started get a termination request
+    // (followed by SIGCONT, so that a stopped one can act on it), and a kill
+    // when they have not ended after a short wait; its run returns then, and
+    // no tool starts after this.
     void stop();
     bool stopped() const override { return stopped_; }
 
