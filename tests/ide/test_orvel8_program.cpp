@@ -698,7 +698,8 @@ TEST_F(Orvel8Program, EndsTheRunningBuildToolAndLeavesNothingOfTheBuild)
             ASSERT_EQ(::mkfifo((work / "prog.lst").c_str(), 0644), 0);
             fs::create_directories(settings.parent_path());
             std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=BRAE\ngdbPort=1234\n";
-            main = start({"GSETTINGS_BACKEND=memory"}) ? waitForWindow("orvel8", "Orvel8 [Brae/CPU32]") : "";
+            main = start({"GSETTINGS_BACKEND=memory"}, "", row.signal) ? waitForWindow("orvel8", "Orvel8 [Brae/CPU32]")
+                                                                        : "";
         }
         ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
         ASSERT_TRUE(assembleFromMenu(main, source));
