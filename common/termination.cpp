@@ -46,9 +46,9 @@ public:
         wxEvtHandler::AddFilter(this);
     }
 
-    void request(int signal)
+    void request()
     {
-        if ((signal == SIGTERM || signal == SIGHUP) && !rescued_ && !closed_) {
+        if (!rescued_ && !closed_) {
             rescued_ = true;
             if (steps_.rescue)
                 steps_.rescue();
@@ -249,10 +249,10 @@ private:
 // dispatch a timer or a dialog while it shuts down.
 Termination* termination = nullptr;
 
-void onSignal(int signal)
+void onSignal(int)
 {
     if (termination)
-        termination->request(signal);
+        termination->request();
 }
 
 } // namespace

@@ -15,13 +15,13 @@
 // the request are not shown and answer Cancel: nobody is there to answer
 // them.
 //
-// The end of the session (SIGTERM from a logout or a shutdown, SIGHUP from a
-// terminal that went) gives no time to ask anybody: `rescue` runs at once,
-// before anything is closed, and writes what the close would lose. When the
-// close still cannot run in time (something keeps the program out of its
-// main loop), `lastWrites` writes what the close would have written, the
-// temporaries of outputs still open are removed, and the program ends
-// without the close.
+// No request (SIGTERM from a logout or a shutdown, SIGHUP from a terminal
+// that went, SIGINT from Ctrl+C in a terminal) leaves time to ask anybody:
+// `rescue` runs at once, before anything is closed, and writes what the
+// close would lose. When the close still cannot run in time (something keeps
+// the program out of its main loop), `lastWrites` writes what the close would
+// have written, the temporaries of outputs still open are removed, and the
+// program ends without the close.
 #pragma once
 
 #include <functional>
@@ -31,7 +31,7 @@ struct TerminationSteps {
     std::function<void()> close;
     // While true the close waits (an instruction half carried out).
     std::function<bool()> busy;
-    // On SIGTERM and SIGHUP, at once: writes what would be lost.
+    // On every request, at once: writes what would be lost.
     std::function<void()> rescue;
     // When the close cannot run in time: the writes the close would make.
     std::function<void()> lastWrites;

@@ -240,6 +240,10 @@ void ProcessRunner::stop()
     if (running_ <= 0)
         return;
     ::killpg(running_, SIGTERM);
+    // A tool stopped by the terminal or by SIGSTOP acts on the request only
+    // once it runs again: woken as a shell wakes a job it ends, it removes
+    // its temporaries by its own path instead of waiting for the kill.
+    ::killpg(running_, SIGCONT);
     const auto end = std::chrono::steady_clock::now() + stopWait;
     for (;;) {
         if (!ended_ && ::waitpid(running_, &status_, WNOHANG) == running_)
@@ -286,6 +290,11 @@ int runAndShow(ToolRunner& runner, const std::vector<std::string>& argv, const s
     }
     std::vector<std::string> out, err;
     const int code = runner.run(argv, out, err);
+    // A tool that the stop ended cleanly, or that finished just as it came,
+    // is no success: what was read of its output may be a part, and no step
+    // may follow it.
+    if (code == 0 && runner.stopped())
+        return -1;
     if (code == -1) {
         log.show({"Cannot start \"" + argv[0] + "\""});
         return -1;

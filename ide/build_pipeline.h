@@ -45,7 +45,8 @@ public:
     virtual int run(const std::vector<std::string>& argv, std::vector<std::string>& output,
                     std::vector<std::string>& errors) = 0;
     // True once the runner was stopped (the program ends): a build then
-    // starts no further tool and removes what it removes at its end.
+    // starts no further tool, takes no tool that exits 0 after the stop as a
+    // success, and removes what it removes at its end.
     virtual bool stopped() const { return false; }
 };
 
@@ -62,9 +63,10 @@ public:
     int run(const std::vector<std::string>& argv, std::vector<std::string>& output,
             std::vector<std::string>& errors) override;
     // For the program's end, also from inside whileWaiting: the tool that
-    // runs now and every process it started get a termination request, and
-    // a kill when they have not ended after a short wait; its run returns
-    // then, and no tool starts after this.
+    // runs now and every process it started get a termination request
+    // (followed by SIGCONT, so that a stopped one can act on it), and a kill
+    // when they have not ended after a short wait; its run returns then, and
+    // no tool starts after this.
     void stop();
     bool stopped() const override { return stopped_; }
 
@@ -108,12 +110,13 @@ public:
 int executeTool(ToolRunner& runner, const std::vector<std::string>& argv, const std::string& tool, BuildLog& log);
 // One tool whose output stream becomes a file (lines separated by LF, none
 // after the last), written through the file-output component: the file takes
-// the output only when the tool succeeded, so a failed step leaves no empty
-// or partial file and an earlier one as it was. Its error stream is dropped
-// when it succeeds; a failure is logged as above. The file is opened once the
-// tool has succeeded, without waiting (a FIFO without a reader is an error).
-// A file that cannot be written is named in the log with the system's
-// reason: -1.
+// the output only when the tool succeeded (not when it exits 0 after the
+// runner was stopped: -1, unsaid), so a failed or stopped step leaves no
+// empty or partial file and an earlier one as it was. Its error stream is
+// dropped when it succeeds; a failure is logged as above. The file is opened
+// once the tool has succeeded, without waiting (a FIFO without a reader is an
+// error). A file that cannot be written is named in the log with the
+// system's reason: -1.
 int executeToolToFile(ToolRunner& runner, const std::vector<std::string>& argv, const std::string& tool,
                       const std::string& path, BuildLog& log);
 
@@ -122,8 +125,9 @@ int executeToolToFile(ToolRunner& runner, const std::vector<std::string>& argv, 
 // removed first; a GNU build removes its object file afterwards and ends a
 // successful run with "No errors". A source that an output file would
 // replace (prog.s19 built in its own folder) is refused, untouched. Once the
-// runner is stopped no further tool runs (its result is -1, unsaid) and a
-// GNU build's object file is removed all the same.
+// runner is stopped no further tool runs and a tool that exits 0 after the
+// stop counts as stopped (the result is -1, unsaid); a GNU build's object
+// file is removed all the same.
 int runBuild(const BuildPlan& plan, ToolRunner& runner, BuildLog& log);
 
 struct MessageLocation {

@@ -34,8 +34,9 @@ void exitProgram()
     wxWakeUpIdle();
 }
 
-// Nobody answers the Close question when the session ends: the edits go to
-// copies beside their files.
+// Nobody answers the Close question when the program is asked to end (the
+// session ends, Ctrl+C in its terminal): the edits go to copies beside their
+// files.
 void rescueEdits()
 {
     if (Orvel8Frame* frame = GetFrame())

@@ -72,11 +72,12 @@ public:
     // with Yes, No and Cancel. False when the program must stay (Cancel, or a
     // save that failed).
     bool SaveOrDiscardEdits();
-    // The session ends and nobody can be asked: every modified editor's text
-    // goes to a copy beside its file (NAME.save, NAME.save.1, ...; an editor
-    // without a file to the working folder, named after its title), and the
-    // error stream names each copy. The files, their backups and the editors
-    // stay as they are.
+    // The program is asked to end (the session ends, Ctrl+C in its terminal)
+    // and nobody can be asked: every modified editor's text goes to a copy
+    // beside its file (NAME.save, NAME.save.1, ...; an editor without a file
+    // to the working folder, named after its title), and the error stream
+    // names each copy. The files, their backups and the editors stay as they
+    // are.
     void RescueEdits();
     // The editor on a page of the editor notebook, or null.
     Edit* EditAt(size_t page);

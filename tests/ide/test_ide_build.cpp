@@ -231,6 +231,10 @@ TEST_F(Build, GnuPipelineOutcomes)
          "arm-none-eabi-objcopy failed (exit 143)", false, nullptr, 3},
         {"stopped in objdump", {{0, {}, {}}, {0, {}, {}}, {0, {}, {}}, {143, {"partial"}, {}}}, 143, 4,
          "arm-none-eabi-objdump failed (exit 143)", false, nullptr, 4},
+        // A tool that exits 0 after the stop (it ends cleanly on the
+        // request) is no success: what was read of its output is a part.
+        {"stopped in objdump, which exits 0", {{0, {}, {}}, {0, {}, {}}, {0, {}, {}}, {0, {"partial"}, {}}}, -1, 4,
+         "", false, nullptr, 4},
     };
     for (const Case& c : cases) {
         for (bool earlierListing : {false, true}) {
@@ -348,14 +352,19 @@ TEST_F(Build, ProcessRunnerCapturesBothStreams)
 // A stop ends the tool that runs with every process the tool started: by
 // the termination request, which reaches the tool also where the program
 // that starts it blocks or ignores it, and by a kill after a short wait when
-// the tool ignores it itself. Nothing starts after.
+// the tool ignores it itself; a tool that has stopped itself is woken to act
+// on the request and removes its temporary. A stopped step leaves an earlier
+// listing as it was, also when its tool prints more on the request and exits
+// 0. Nothing starts after.
 TEST_F(Build, StopEndsTheRunningToolWithWhatItStarted)
 {
-    const fs::path child = work / "child";
+    const fs::path child = work / "child", halted = work / "halted", listing = work / "prog.lst";
     const struct {
         const char* what;
         std::function<void()> starter; // what the starting thread does with SIGTERM
         const char* tool;              // before it starts its child
+        const char* waiting;           // after, before it waits for the child
+        bool halts;                    // stopped by SIGSTOP (its pid in `halted`) when the stop comes
         int code;
     } cases[] = {
         {"the starter blocks the request",
@@ -365,30 +374,44 @@ TEST_F(Build, StopEndsTheRunningToolWithWhatItStarted)
              sigaddset(&term, SIGTERM);
              ::pthread_sigmask(SIG_BLOCK, &term, nullptr);
          },
-         "", 128 + SIGTERM},
-        {"the starter ignores the request", [] { std::signal(SIGTERM, SIG_IGN); }, "", 128 + SIGTERM},
-        {"the tool ignores the request", [] {}, "trap '' TERM\n", 128 + SIGKILL},
+         "", "", false, 128 + SIGTERM},
+        {"the starter ignores the request", [] { std::signal(SIGTERM, SIG_IGN); }, "", "", false, 128 + SIGTERM},
+        {"the tool ignores the request", [] {}, "trap '' TERM\n", "", false, 128 + SIGKILL},
+        {"the lister prints 3000 more lines on the request and exits 0", [] {},
+         "trap 'i=0; while [ $i -lt 3000 ]; do echo more$i; i=$((i+1)); done; exit 0' TERM\necho first\n", "",
+         false, -1},
+        {"the tool has stopped itself and removes its temporary on the request", [] {},
+         "trap 'rm -f made; trap - TERM; kill -TERM $$' TERM\n: > made\n", "echo $$ > halted\nkill -STOP $$\n",
+         true, 128 + SIGTERM},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(child);
-        writeScript(bin / "lasting", std::string(c.tool) + "sleep 60 &\necho $! > '" + child.string() + "'\nwait\n");
+        for (const fs::path& file : {child, halted})
+            fs::remove(file);
+        std::ofstream(listing) << "earlier listing";
+        writeScript(bin / "lasting", std::string(c.tool) + "sleep 60 &\necho $! > '" + child.string() + "'\n" +
+                                         c.waiting + "wait\n");
         ProcessRunner runner;
         runner.whileWaiting = [&] {
-            if (!readFile(child).empty() && !runner.stopped())
-                runner.stop();
+            if (runner.stopped() || readFile(child).empty())
+                return;
+            if (c.halts && processState(std::atoi(readFile(halted).c_str())) != 'T')
+                return;
+            runner.stop();
         };
         int code = 0;
-        Words out, err;
+        StringBuildLog log;
         // In a thread of its own: what it blocks or ignores goes with it
         // (a disposition is the process's: put back after).
         const auto old = std::signal(SIGTERM, SIG_DFL);
         std::thread([&] {
             c.starter();
-            code = runner.run({tool("lasting")}, out, err);
+            code = executeToolToFile(runner, {tool("lasting")}, "lasting", listing.string(), log);
         }).join();
         std::signal(SIGTERM, old);
         EXPECT_EQ(code, c.code);
+        EXPECT_EQ(readFile(listing), "earlier listing");
+        EXPECT_FALSE(fs::exists(work / "made")) << "the tool's temporary is left";
         const pid_t started = std::atoi(readFile(child).c_str());
         ASSERT_GT(started, 0);
         EXPECT_TRUE(waitUntil([&] {
@@ -396,6 +419,7 @@ TEST_F(Build, StopEndsTheRunningToolWithWhatItStarted)
             return state == 0 || state == 'Z';
         })) << "what the tool started runs on";
         writeScript(bin / "marker", ": > after\n");
+        Words out, err;
         EXPECT_EQ(runner.run({tool("marker")}, out, err), -1);
         EXPECT_FALSE(fs::exists(work / "after")) << "a tool started after the stop";
     }

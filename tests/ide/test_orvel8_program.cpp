@@ -89,9 +89,12 @@ protected:
             pid = -1;
         }
     }
-    // With the working directory `folder` (the work folder when empty) and
-    // the environment's entries `more` besides home, display and path.
-    bool start(const std::vector<std::string>& more = {}, const std::string& folder = "")
+    // With the working directory `folder` (the work folder when empty), the
+    // environment's entries `more` besides home, display and path, and the
+    // signal `atDefault` (when given) at its default action, as in a program
+    // started from a terminal, whatever this process does with it (in a
+    // script's background job SIGINT is ignored, and a program inherits that).
+    bool start(const std::vector<std::string>& more = {}, const std::string& folder = "", int atDefault = 0)
     {
         std::vector<std::string> environment = displayEnvironment();
         environment.insert(environment.begin(), "HOME=" + home.string());
@@ -100,12 +103,25 @@ protected:
         std::string argument = folder.empty() ? work.string() : folder;
         std::string path = program.string();
         char* argv[] = {path.data(), argument.data(), nullptr};
+        posix_spawnattr_t attributes;
+        if (posix_spawnattr_init(&attributes) != 0)
+            return false;
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        if (atDefault)
+            sigaddset(&defaults, atDefault);
+        if (posix_spawnattr_setsigdefault(&attributes, &defaults) != 0 ||
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF) != 0) {
+            posix_spawnattr_destroy(&attributes);
+            return false;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, (home / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
-        const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+        const int rc = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
         return rc == 0;
     }
     // Waits until a top-level window of that title is on the display.
@@ -434,11 +450,12 @@ TEST_F(Orvel8Program, SettingsInAFifoWithoutAReaderAreReportedNotWaitedFor)
     EXPECT_TRUE(fs::is_fifo(settings));
 }
 
-// The end of the session (SIGTERM, SIGHUP), with nobody to answer: every
-// modified editor's text goes to a copy beside its file, on the first name
-// of NAME.save, NAME.save.1, ... that nothing takes (a dangling link too),
-// and the error stream names each copy; the files and their backups stay as
-// they were, the settings are written, and the program ends as Exit does.
+// A request to end (SIGTERM or SIGHUP at the end of the session, SIGINT from
+// Ctrl+C in a terminal), with nobody to answer: every modified editor's text
+// goes to a copy beside its file, on the first name of NAME.save,
+// NAME.save.1, ... that nothing takes (a dangling link too), and the error
+// stream names each copy; the files and their backups stay as they were, the
+// settings are written, and the program ends as Exit does.
 TEST_F(Orvel8Program, SessionEndKeepsUnsavedEditsInCopiesBesideTheFiles)
 {
     struct Row {
@@ -456,6 +473,7 @@ TEST_F(Orvel8Program, SessionEndKeepsUnsavedEditsInCopiesBesideTheFiles)
          {{"prog.s09.save", "earlier"}, {"prog.s09.save.1", "->gone"}}, true, {"prog.s09.save.2"}},
         {"SIGTERM, two files", SIGTERM, {"prog.s09", "other.s09"}, {{"other.s09.save", "earlier"}}, false,
          {"prog.s09.save", "other.s09.save.1"}},
+        {"SIGINT, as Ctrl+C in a terminal", SIGINT, {"prog.s09"}, {}, false, {"prog.s09.save"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -468,7 +486,7 @@ TEST_F(Orvel8Program, SessionEndKeepsUnsavedEditsInCopiesBesideTheFiles)
         }
         fs::create_directories(settings.parent_path());
         std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=CAIRN\ngdbPort=1234\n";
-        ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}));
+        ASSERT_TRUE(start({"GSETTINGS_BACKEND=memory"}, "", row.signal));
         const std::string main = waitForWindow("orvel8", "Orvel8 [Cairn/ST32F407]");
         ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
         for (const std::string& name : row.edited) {
@@ -680,7 +698,8 @@ TEST_F(Orvel8Program, EndsTheRunningBuildToolAndLeavesNothingOfTheBuild)
             ASSERT_EQ(::mkfifo((work / "prog.lst").c_str(), 0644), 0);
             fs::create_directories(settings.parent_path());
             std::ofstream(settings) << "[Configuration]\nSettings=Orvel8\nSelectedPlatform=BRAE\ngdbPort=1234\n";
-            main = start({"GSETTINGS_BACKEND=memory"}) ? waitForWindow("orvel8", "Orvel8 [Brae/CPU32]") : "";
+            main = start({"GSETTINGS_BACKEND=memory"}, "", row.signal) ? waitForWindow("orvel8", "Orvel8 [Brae/CPU32]")
+                                                                        : "";
         }
         ASSERT_FALSE(main.empty()) << readFile(home / "stderr.txt");
         ASSERT_TRUE(assembleFromMenu(main, source));
