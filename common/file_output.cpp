@@ -55,7 +55,6 @@ struct OutputFile::State {
                             // terminal itself, else where the content waits for commit
     TargetFile copiedInto;  // CopyIn, a file's Descriptor: the file the content goes into at commit
     bool prepared = false;  // content finished and checked: only its placing is left
-    off_t stagedSize = 0;   // CopyIn, a staged Descriptor: the content's length
     FILE* stream = nullptr;
     int writeError = 0;     // the first failed write
     std::vector<char> buffer;
@@ -273,8 +272,7 @@ struct OutputFile::State {
         struct stat staged;
         if (::fstat(fd, &staged) != 0)
             return errno;
-        stagedSize = staged.st_size;
-        return copiedInto.lockAndReserve(stagedSize, positioned);
+        return copiedInto.lockAndReserve(staged.st_size, positioned);
     }
 
     // The temporary takes the file's name: renamed over the file, or, for a
@@ -360,8 +358,8 @@ struct OutputFile::State {
             break;
         case Method::CopyIn:
             e = copiedInto.reserveWhereAskedFor();
-            if (!e && !(e = copyStaged(true)))
-                e = ::ftruncate(copiedInto.descriptor(), stagedSize) != 0 ? errno : copiedInto.close(options.sync);
+            if (!e && !(e = copyStaged(true)) && !(e = copiedInto.endAtContent()))
+                e = copiedInto.close(options.sync);
             break;
         }
         if (e)

@@ -177,6 +177,11 @@ int TargetFile::reserveWhereAskedFor()
     return e;
 }
 
+int TargetFile::endAtContent()
+{
+    return ::ftruncate(fd_, size_) != 0 ? errno : 0;
+}
+
 int TargetFile::close(bool sync)
 {
     if (sync && ::fsync(fd_) != 0)

@@ -49,6 +49,9 @@ public:
     // bytes past the end: 0, or the reason, the file as it was.
     int reserveWhereAskedFor();
 
+    // A copy in place ends where the content does: 0, or the reason.
+    int endAtContent();
+
     // The file on the disk when asked, unlocked, then closed: 0 or the reason.
     int close(bool sync);
     // The reservation given back, the lock released, the file closed.
